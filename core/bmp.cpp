@@ -1,0 +1,539 @@
+// The BMP reader behind the tool icons: the 14-byte file header, then the 12-byte core header or
+// the 40-byte information header, an optional colour table and the pixel data, decoded into
+// 8-bit RGB rows, bottom row first.
+//
+// Choices where the file format leaves room:
+// - Empty data is OpenFailed, as an empty file is (it cannot be mapped), so that DecodeDib and
+//   ReadDibFile agree. Data that does not start with "BM" (also data shorter than two bytes) is
+//   UnknownFormat; data that starts with "BM" but ends inside its headers is ConversionError.
+// - At most kMaxPixels pixels: 2^28 (16384 x 16384), so that both the RGB pixels and an RGBA copy
+//   of them (width * height * 4, as the icon textures make) stay below 2^31 bytes. Bigger
+//   pictures, and dimensions whose byte counts would overflow, are OutOfMemory. That test comes
+//   before the one against the file size, and both before anything is allocated.
+// - Bit-field channels of n bits scale to 8 bits by rounding: (v * 255 + (2^n - 1) / 2) / (2^n - 1),
+//   so 5 bits give (v * 255 + 15) / 31 and 8 bits stay unchanged. Masks must be non-zero, one
+//   contiguous run of bits, inside the pixel and disjoint; anything else is ConversionError.
+// - The colour table holds as many entries as declared (biClrUsed, 0 meaning 2^bpp; 2^bpp after a
+//   core header), but no more than 2^bpp and no more than fit between the table's start and the
+//   pixel data. A pixel naming an entry beyond that is ConversionError.
+// - RLE: a run that would pass the end of its row, a pixel below the last row, a delta that moves
+//   past the row's end or the last row, and data that ends before end-of-bitmap while rows remain
+//   are all ConversionError. Pixels that no code writes stay black.
+// - Top-down pictures (negative height) are accepted with every compression. The plane count is
+//   not checked.
+
+#include "rgb_image.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The fuzzer lowers the cap: a few bytes of RLE may describe a picture of any size, and touching
+// hundreds of megabytes per input would leave it no time for anything else.
+#ifndef PEN_BMP_MAX_PIXELS
+#define PEN_BMP_MAX_PIXELS (uint64_t{1} << 28)
+#endif
+constexpr uint64_t kMaxPixels = PEN_BMP_MAX_PIXELS;
+
+// Enough for the largest picture the cap allows at 32 bits per pixel, with every header and a full
+// colour table. A file is never read beyond this, so a device or a pipe cannot exhaust memory.
+constexpr size_t kMaxFileBytes = static_cast<size_t>(kMaxPixels * 4 + 65536);
+constexpr size_t kFirstReadBytes = 65536;
+
+constexpr size_t kFileHeaderBytes = 14;
+constexpr uint32_t kCoreHeaderBytes = 12;
+constexpr uint32_t kInfoHeaderBytes = 40;
+constexpr size_t kMaskBytes = 12;
+
+constexpr uint32_t kCompressionNone = 0;
+constexpr uint32_t kCompressionRle8 = 1;
+constexpr uint32_t kCompressionRle4 = 2;
+constexpr uint32_t kCompressionBitFields = 3;
+
+uint32_t ReadU16(const unsigned char* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8;
+}
+
+uint32_t ReadU32(const unsigned char* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// One colour channel of a 16- or 32-bit pixel, cut out by its mask and scaled to 0..255.
+struct Channel {
+    uint32_t mask;
+    int shift;
+    uint32_t maxValue;  // the mask shifted down: all ones, 2^n - 1 for n bits
+
+    unsigned char Scale(uint32_t pixel) const
+    {
+        const uint64_t v = (pixel & mask) >> shift;
+        return static_cast<unsigned char>((v * 255 + maxValue / 2) / maxValue);
+    }
+};
+
+bool MakeChannel(uint32_t mask, int bitsPerPixel, Channel* channel)
+{
+    if (mask == 0 || (bitsPerPixel < 32 && (mask >> bitsPerPixel) != 0)) {
+        return false;
+    }
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) {
+        ++shift;
+    }
+    const uint32_t value = mask >> shift;
+    // One run of ones: adding one clears them all and sets no bit that was set before.
+    if ((value & (value + 1)) != 0) {
+        return false;
+    }
+    *channel = Channel{mask, shift, value};
+    return true;
+}
+
+// Everything the headers say about the pixels, checked and ready for decoding.
+struct Layout {
+    uint32_t width;
+    uint32_t height;
+    bool topDown;
+    int bitsPerPixel;
+    uint32_t compression;
+    size_t dataOffset;
+    unsigned paletteCount;
+    unsigned char palette[256 * 3];  // red, green, blue per entry
+    Channel channels[3];             // red, green, blue for 16 and 32 bits
+};
+
+DibError ReadLayout(const unsigned char* data, size_t size, Layout* layout)
+{
+    if (size < 2 || data[0] != 'B' || data[1] != 'M') {
+        return DibError::UnknownFormat;
+    }
+    if (size < kFileHeaderBytes + 4) {
+        return DibError::ConversionError;
+    }
+    const uint32_t headerBytes = ReadU32(data + kFileHeaderBytes);
+    const bool core = headerBytes == kCoreHeaderBytes;
+    if (!core && headerBytes != kInfoHeaderBytes) {
+        return DibError::UnknownFormat;
+    }
+    if (size < kFileHeaderBytes + headerBytes) {
+        return DibError::ConversionError;
+    }
+    const unsigned char* header = data + kFileHeaderBytes;
+    int64_t width;
+    int64_t height;
+    uint32_t coloursUsed = 0;
+    if (core) {
+        width = ReadU16(header + 4);
+        height = ReadU16(header + 6);
+        layout->bitsPerPixel = static_cast<int>(ReadU16(header + 10));
+        layout->compression = kCompressionNone;
+    } else {
+        width = static_cast<int32_t>(ReadU32(header + 4));
+        height = static_cast<int32_t>(ReadU32(header + 8));
+        layout->bitsPerPixel = static_cast<int>(ReadU16(header + 14));
+        layout->compression = ReadU32(header + 16);
+        coloursUsed = ReadU32(header + 32);
+    }
+    layout->topDown = height < 0;
+    if (height < 0) {
+        height = -height;
+    }
+    if (width <= 0 || height == 0) {
+        return DibError::ConversionError;
+    }
+    if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxPixels) {
+        return DibError::OutOfMemory;
+    }
+    layout->width = static_cast<uint32_t>(width);
+    layout->height = static_cast<uint32_t>(height);
+
+    const int bpp = layout->bitsPerPixel;
+    switch (layout->compression) {
+    case kCompressionNone:
+        if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) {
+            return DibError::ConversionError;
+        }
+        break;
+    case kCompressionRle8:
+        if (bpp != 8) {
+            return DibError::ConversionError;
+        }
+        break;
+    case kCompressionRle4:
+        if (bpp != 4) {
+            return DibError::ConversionError;
+        }
+        break;
+    case kCompressionBitFields:
+        if (bpp != 16 && bpp != 32) {
+            return DibError::ConversionError;
+        }
+        break;
+    default:
+        // Embedded JPEG or PNG, and the kinds that need a larger header than these two.
+        return DibError::ConversionError;
+    }
+
+    size_t tableStart = kFileHeaderBytes + headerBytes;
+    if (bpp == 16 || bpp == 32) {
+        uint32_t masks[3];
+        if (layout->compression == kCompressionBitFields) {
+            if (size - tableStart < kMaskBytes) {
+                return DibError::ConversionError;
+            }
+            for (int i = 0; i < 3; ++i) {
+                masks[i] = ReadU32(data + tableStart + 4 * i);
+            }
+            tableStart += kMaskBytes;
+        } else if (bpp == 16) {
+            masks[0] = 0x7C00;
+            masks[1] = 0x03E0;
+            masks[2] = 0x001F;
+        } else {
+            masks[0] = 0x00FF0000;
+            masks[1] = 0x0000FF00;
+            masks[2] = 0x000000FF;
+        }
+        if ((masks[0] & masks[1]) != 0 || (masks[0] & masks[2]) != 0 ||
+            (masks[1] & masks[2]) != 0) {
+            return DibError::ConversionError;
+        }
+        for (int i = 0; i < 3; ++i) {
+            if (!MakeChannel(masks[i], bpp, &layout->channels[i])) {
+                return DibError::ConversionError;
+            }
+        }
+    }
+
+    layout->dataOffset = ReadU32(data + 10);
+    if (layout->dataOffset > size) {
+        return DibError::ConversionError;
+    }
+
+    layout->paletteCount = 0;
+    if (bpp <= 8) {
+        const uint32_t fullCount = 1u << bpp;
+        uint32_t count = core || coloursUsed == 0 || coloursUsed > fullCount ? fullCount
+                                                                             : coloursUsed;
+        const size_t entryBytes = core ? 3 : 4;
+        // The table ends where the pixels begin; an offset inside the headers bounds nothing.
+        const size_t tableEnd = layout->dataOffset >= tableStart ? layout->dataOffset : size;
+        const size_t room = tableEnd - tableStart;
+        if (room / entryBytes < count) {
+            count = static_cast<uint32_t>(room / entryBytes);
+        }
+        for (uint32_t i = 0; i < count; ++i) {
+            const unsigned char* entry = data + tableStart + i * entryBytes;
+            layout->palette[3 * i] = entry[2];
+            layout->palette[3 * i + 1] = entry[1];
+            layout->palette[3 * i + 2] = entry[0];
+        }
+        layout->paletteCount = count;
+    }
+    return DibError::None;
+}
+
+// Writes colours into the output, addressing rows in the order the file stores them.
+class PixelSink {
+public:
+    PixelSink(const Layout& layout, unsigned char* pixels) : layout_(layout), pixels_(pixels) {}
+
+    unsigned char* Row(uint32_t storedRow) const
+    {
+        const uint32_t row = layout_.topDown ? layout_.height - 1 - storedRow : storedRow;
+        return pixels_ + static_cast<size_t>(row) * layout_.width * 3;
+    }
+
+    // False when the index lies beyond the colour table.
+    bool PutIndex(unsigned char* out, unsigned index) const
+    {
+        if (index >= layout_.paletteCount) {
+            return false;
+        }
+        std::memcpy(out, layout_.palette + 3 * index, 3);
+        return true;
+    }
+
+    void PutBitFields(unsigned char* out, uint32_t pixel) const
+    {
+        for (int i = 0; i < 3; ++i) {
+            out[i] = layout_.channels[i].Scale(pixel);
+        }
+    }
+
+private:
+    const Layout& layout_;
+    unsigned char* pixels_;
+};
+
+// Bytes per stored row of an uncompressed picture, padded to 32 bits.
+uint64_t StoredRowBytes(const Layout& layout)
+{
+    return (static_cast<uint64_t>(layout.width) * layout.bitsPerPixel + 31) / 32 * 4;
+}
+
+// The caller has checked that every row lies within the data.
+DibError DecodeUncompressed(const unsigned char* data, const Layout& layout, unsigned char* pixels)
+{
+    const uint64_t rowBytes = StoredRowBytes(layout);
+    const PixelSink sink(layout, pixels);
+    const int bpp = layout.bitsPerPixel;
+    for (uint32_t y = 0; y < layout.height; ++y) {
+        const unsigned char* in = data + layout.dataOffset + y * rowBytes;
+        unsigned char* out = sink.Row(y);
+        for (uint32_t x = 0; x < layout.width; ++x, out += 3) {
+            switch (bpp) {
+            case 1:
+            case 4:
+            case 8: {
+                const uint32_t bit = x * bpp;
+                const unsigned shift = 8 - bpp - bit % 8;
+                const unsigned index = (in[bit / 8] >> shift) & ((1u << bpp) - 1);
+                if (!sink.PutIndex(out, index)) {
+                    return DibError::ConversionError;
+                }
+                break;
+            }
+            case 16:
+                sink.PutBitFields(out, ReadU16(in + 2 * x));
+                break;
+            case 24:
+                out[0] = in[3 * x + 2];
+                out[1] = in[3 * x + 1];
+                out[2] = in[3 * x];
+                break;
+            default:
+                sink.PutBitFields(out, ReadU32(in + 4 * x));
+                break;
+            }
+        }
+    }
+    return DibError::None;
+}
+
+DibError DecodeRle(const unsigned char* data, size_t size, const Layout& layout,
+                   unsigned char* pixels)
+{
+    const bool fourBits = layout.compression == kCompressionRle4;
+    const PixelSink sink(layout, pixels);
+    size_t pos = layout.dataOffset;
+    uint32_t x = 0;
+    uint32_t y = 0;
+    // Checks a run of count pixels at the cursor against the row and the picture.
+    auto fits = [&](uint32_t count) { return y < layout.height && count <= layout.width - x; };
+    for (;;) {
+        if (size - pos < 2) {
+            return y >= layout.height ? DibError::None : DibError::ConversionError;
+        }
+        const uint32_t count = data[pos];
+        const uint32_t value = data[pos + 1];
+        pos += 2;
+        if (count > 0) {
+            if (!fits(count)) {
+                return DibError::ConversionError;
+            }
+            unsigned char* out = sink.Row(y) + static_cast<size_t>(x) * 3;
+            for (uint32_t i = 0; i < count; ++i, out += 3) {
+                const unsigned index = fourBits ? (i % 2 == 0 ? value >> 4 : value & 15) : value;
+                if (!sink.PutIndex(out, index)) {
+                    return DibError::ConversionError;
+                }
+            }
+            x += count;
+        } else if (value == 0) {
+            // Surplus ends of line after the last row are harmless; only pixels there are not.
+            x = 0;
+            if (y < layout.height) {
+                ++y;
+            }
+        } else if (value == 1) {
+            return DibError::None;
+        } else if (value == 2) {
+            if (size - pos < 2) {
+                return DibError::ConversionError;
+            }
+            const uint32_t right = data[pos];
+            const uint32_t up = data[pos + 1];
+            pos += 2;
+            if (right > layout.width - x || up > layout.height - y) {
+                return DibError::ConversionError;
+            }
+            x += right;
+            y += up;
+        } else {
+            // Absolute run: value indices, stored in whole bytes and padded to a 16-bit boundary.
+            const size_t bytes = fourBits ? (value + 1) / 2 : value;
+            const size_t padded = (bytes + 1) & ~size_t{1};
+            if (size - pos < padded || !fits(value)) {
+                return DibError::ConversionError;
+            }
+            unsigned char* out = sink.Row(y) + static_cast<size_t>(x) * 3;
+            for (uint32_t i = 0; i < value; ++i, out += 3) {
+                const unsigned byte = data[pos + (fourBits ? i / 2 : i)];
+                const unsigned index = fourBits ? (i % 2 == 0 ? byte >> 4 : byte & 15) : byte;
+                if (!sink.PutIndex(out, index)) {
+                    return DibError::ConversionError;
+                }
+            }
+            pos += padded;
+            x += value;
+        }
+    }
+}
+
+}  // namespace
+
+void FreeRgbImage(RgbImage* image)
+{
+    if (image) {
+        std::free(image->pixels);
+        std::free(image);
+    }
+}
+
+RgbImage* DecodeDib(const unsigned char* data, size_t size, DibError* error)
+{
+    DibError ignored;
+    if (!error) {
+        error = &ignored;
+    }
+    if (!data || size == 0) {
+        *error = DibError::OpenFailed;
+        return nullptr;
+    }
+    Layout layout;
+    *error = ReadLayout(data, size, &layout);
+    if (*error != DibError::None) {
+        return nullptr;
+    }
+    const bool rle = layout.compression == kCompressionRle8 ||
+                     layout.compression == kCompressionRle4;
+    if (!rle) {
+        // Refuse truncated data before allocating anything for it.
+        if ((size - layout.dataOffset) / StoredRowBytes(layout) < layout.height) {
+            *error = DibError::ConversionError;
+            return nullptr;
+        }
+    }
+    RgbImage* image = static_cast<RgbImage*>(std::malloc(sizeof(RgbImage)));
+    const size_t pixelBytes = static_cast<size_t>(layout.width) * layout.height * 3;
+    // RLE may leave pixels unwritten, and those must be black.
+    unsigned char* pixels = static_cast<unsigned char*>(rle ? std::calloc(pixelBytes, 1)
+                                                            : std::malloc(pixelBytes));
+    if (!image || !pixels) {
+        std::free(pixels);
+        std::free(image);
+        *error = DibError::OutOfMemory;
+        return nullptr;
+    }
+    *error = rle ? DecodeRle(data, size, layout, pixels)
+                 : DecodeUncompressed(data, layout, pixels);
+    if (*error != DibError::None) {
+        std::free(pixels);
+        std::free(image);
+        return nullptr;
+    }
+    image->width = static_cast<int32_t>(layout.width);
+    image->height = static_cast<int32_t>(layout.height);
+    image->pixels = pixels;
+    return image;
+}
+
+RgbImage* ReadDibFile(const char* fileName, DibError* error)
+{
+    DibError ignored;
+    if (!error) {
+        error = &ignored;
+    }
+    *error = DibError::OpenFailed;
+    if (!fileName) {
+        return nullptr;
+    }
+    FILE* file = std::fopen(fileName, "rb");
+    if (!file) {
+        return nullptr;
+    }
+    // The size is learnt by reading, not asked for: pipes and devices have none, and a file may
+    // change while it is read.
+    unsigned char* buffer = nullptr;
+    size_t capacity = 0;
+    size_t size = 0;
+    DibError failure = DibError::None;
+    for (;;) {
+        if (size == capacity) {
+            if (capacity == kMaxFileBytes) {
+                if (std::fgetc(file) != EOF) {
+                    failure = DibError::OutOfMemory;
+                }
+                break;
+            }
+            size_t grown = capacity == 0 ? kFirstReadBytes : capacity * 2;
+            if (grown > kMaxFileBytes) {
+                grown = kMaxFileBytes;
+            }
+            unsigned char* bigger = static_cast<unsigned char*>(std::realloc(buffer, grown));
+            if (!bigger) {
+                failure = DibError::OutOfMemory;
+                break;
+            }
+            buffer = bigger;
+            capacity = grown;
+        }
+        const size_t wanted = capacity - size;
+        const size_t got = std::fread(buffer + size, 1, wanted, file);
+        size += got;
+        if (got < wanted) {
+            break;
+        }
+        // Whatever follows cannot make a picture of data that does not start as one; this also
+        // keeps an endless device from being read up to the cap.
+        if (size >= 2 && (buffer[0] != 'B' || buffer[1] != 'M')) {
+            break;
+        }
+    }
+    // A directory opens but cannot be read, which shows here.
+    if (std::ferror(file)) {
+        failure = DibError::OpenFailed;
+    }
+    std::fclose(file);
+    RgbImage* image = nullptr;
+    if (failure != DibError::None) {
+        *error = failure;
+    } else if (size == 0) {
+        *error = DibError::OpenFailed;
+    } else {
+        image = DecodeDib(buffer, size, error);
+    }
+    std::free(buffer);
+    return image;
+}
+
+void DibErrorText(DibError error, const char* fileName, char* out, size_t outSize)
+{
+    if (!out || outSize == 0) {
+        return;
+    }
+    switch (error) {
+    case DibError::OpenFailed:
+        // The name is an argument, never part of the format.
+        std::snprintf(out, outSize, "Failed to open DIB file %s.\n", fileName ? fileName : "");
+        break;
+    case DibError::UnknownFormat:
+        std::snprintf(out, outSize, "%s", "Unknown DIB file format.");
+        break;
+    case DibError::ConversionError:
+        std::snprintf(out, outSize, "%s", "Image file conversion error.");
+        break;
+    case DibError::OutOfMemory:
+        std::snprintf(out, outSize, "%s", "Out of memory.");
+        break;
+    default:
+        out[0] = '\0';
+        break;
+    }
+}

@@ -1,0 +1,6 @@
+#include "shell.h"
+
+int main(int argc, char** argv) {
+    RunPenProgram(&argc, argv);
+    return 0;
+}

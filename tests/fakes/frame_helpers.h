@@ -1,0 +1,116 @@
+// Reading a recorded frame: the path primitives, the marks in drawing order, the colours.
+#pragma once
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <ostream>
+#include <vector>
+
+#include "path.h"
+#include "recording_gl.h"
+
+namespace frames {
+
+using Rgba4 = std::array<float, 4>;
+
+inline std::vector<double> Args(const rec::Call& c) {
+    return std::vector<double>(c.args.begin(), c.args.begin() + c.argCount);
+}
+
+// The primitives that carry path segments: polygons, strips, and line lists that are not a
+// single two-point handle line.
+inline std::vector<rec::Primitive> PathPrimitives(const rec::Recorder& r) {
+    std::vector<rec::Primitive> out;
+    for (const rec::Primitive& p : r.primitives) {
+        if (p.mode == GL_POLYGON || p.mode == GL_LINE_STRIP ||
+            (p.mode == GL_LINES && p.vertices.size() != 2))
+            out.push_back(p);
+    }
+    return out;
+}
+
+// Expects vertices[offset ...] to hold the segment a -> b as chord pairs through the samples,
+// ending with b's anchor twice: 2 * steps vertices, all at z = 0.
+inline void ExpectSegment(const std::vector<rec::Vertex>& vertices, size_t offset,
+                          const PathNode& a, const PathNode& b, int steps) {
+    std::vector<float> xs(steps), ys(steps);
+    SampleCubic(a.anchorX, a.anchorY, a.outX, a.outY, b.inX, b.inY, b.anchorX, b.anchorY, steps,
+                xs.data(), ys.data());
+    xs[steps - 1] = b.anchorX;
+    ys[steps - 1] = b.anchorY;
+    std::vector<std::array<float, 3>> want;
+    for (int k = 0; k + 1 < steps; ++k) {
+        want.push_back({xs[k], ys[k], 0});
+        want.push_back({xs[k + 1], ys[k + 1], 0});
+    }
+    want.push_back({b.anchorX, b.anchorY, 0});
+    want.push_back({b.anchorX, b.anchorY, 0});
+    ASSERT_GE(vertices.size(), offset + want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        const rec::Vertex& v = vertices[offset + i];
+        ASSERT_EQ((std::array<float, 3>{v.x, v.y, v.z}), want[i]) << "vertex " << offset + i;
+    }
+}
+
+struct Mark {
+    enum Kind { Square, Line } kind;
+    float x, y;  // the square's centre, or the line's first vertex
+    Rgba4 colour;
+    bool operator==(const Mark& o) const {
+        return kind == o.kind && x == o.x && y == o.y && colour == o.colour;
+    }
+};
+inline std::ostream& operator<<(std::ostream& os, const Mark& m) {
+    return os << (m.kind == Mark::Square ? "square" : "line") << " at (" << m.x << ", " << m.y
+              << ") colour (" << m.colour[0] << ", " << m.colour[1] << ", " << m.colour[2] << ", "
+              << m.colour[3] << ")";
+}
+
+// Squares (a glRectf inside a pushed, translated matrix) and two-point line lists, in order.
+inline std::vector<Mark> Marks(const rec::Recorder& r) {
+    std::vector<Mark> out;
+    Rgba4 colour{1, 1, 1, 1};
+    int depth = 0;
+    float tx = 0, ty = 0;
+    for (size_t i = 0; i < r.calls.size(); ++i) {
+        const rec::Call& c = r.calls[i];
+        if (c.Is("glColor4f")) colour = {float(c.args[0]), float(c.args[1]), float(c.args[2]),
+                                         float(c.args[3])};
+        if (c.Is("glPushMatrix")) ++depth;
+        if (c.Is("glPopMatrix")) --depth;
+        if (c.Is("glTranslatef") && depth > 0) {
+            tx = float(c.args[0]);
+            ty = float(c.args[1]);
+        }
+        if (c.Is("glRectf") && depth > 0) out.push_back({Mark::Square, tx, ty, colour});
+        if (c.Is("glBegin") && c.args[0] == GL_LINES && i + 3 < r.calls.size() &&
+            r.calls[i + 1].Is("glVertex3f") && r.calls[i + 2].Is("glVertex3f") &&
+            r.calls[i + 3].Is("glEnd"))
+            out.push_back({Mark::Line, float(r.calls[i + 1].args[0]),
+                           float(r.calls[i + 1].args[1]), colour});
+    }
+    return out;
+}
+
+// The colour current when the index-th call named name was made.
+inline Rgba4 ColourBefore(const rec::Recorder& r, const char* name, int index) {
+    Rgba4 colour{1, 1, 1, 1};
+    for (const rec::Call& c : r.calls) {
+        if (c.Is("glColor4f"))
+            colour = {float(c.args[0]), float(c.args[1]), float(c.args[2]), float(c.args[3])};
+        if (c.Is(name) && index-- == 0) return colour;
+    }
+    ADD_FAILURE() << "no call " << name;
+    return colour;
+}
+
+inline std::vector<Rgba4> ColourSequence(const rec::Recorder& r) {
+    std::vector<Rgba4> out;
+    for (const rec::Call& c : r.CallsNamed("glColor4f"))
+        out.push_back({float(c.args[0]), float(c.args[1]), float(c.args[2]), float(c.args[3])});
+    return out;
+}
+
+}  // namespace frames
