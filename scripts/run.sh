@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the programs and starts one of them (pen-plain unless named) in the folder of its
+# pictures: scripts/run.sh [pen-plain|pen-rays|pen-jitter|pen-cycle|pen-echo] [GLUT options]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/deps.sh"
+
+program=${1:-pen-plain}
+[ $# -gt 0 ] && shift
+case "$program" in
+    pen-plain | pen-rays | pen-jitter | pen-cycle | pen-echo) ;;
+    *)
+        echo "Unknown program '$program': choose pen-plain, pen-rays, pen-jitter, pen-cycle or pen-echo." >&2
+        exit 2
+        ;;
+esac
+
+pen_install_packages "${PEN_RUN_PACKAGES[@]}"
+build="$top/build"
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target "$program" icons >/dev/null
+
+if [ -z "${DISPLAY:-}" ]; then
+    echo "There is no X display to open a window on (DISPLAY is not set)." >&2
+    echo "Run this from a graphical session, or with ssh -X, or set DISPLAY to a running X server." >&2
+    echo "The program is built: cd $build/bin && ./$program" >&2
+    exit 1
+fi
+cd "$build/bin"
+exec "./$program" "$@"

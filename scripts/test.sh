@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite: unit, frame and end-to-end tests (on a private Xvfb with
+# a window manager, which the tests start themselves), once in a normal build and once with
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the BMP reader's fuzzer for a minute.
+#   scripts/test.sh            everything
+#   PEN_FUZZ_SECONDS=0 ...     without the fuzzer
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/deps.sh"
+pen_install_packages "${PEN_RUN_PACKAGES[@]}" "${PEN_TEST_PACKAGES[@]}"
+
+jobs=$(nproc)
+run_suite() {
+    local dir=$1
+    shift
+    cmake -S "$top" -B "$dir" "$@" >/dev/null
+    cmake --build "$dir" -j"$jobs"
+    (cd "$dir" && ctest --output-on-failure -j"$jobs")
+}
+
+echo "== normal build"
+run_suite "$top/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+run_suite "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DPEN_SANITIZE=ON
+
+seconds=${PEN_FUZZ_SECONDS:-60}
+if [ "$seconds" -gt 0 ] && [ -x "$top/tests/fuzz/run.sh" ]; then
+    echo "== fuzzing the BMP reader for ${seconds}s"
+    "$top/tests/fuzz/run.sh" "$seconds"
+fi
+echo "== all tests passed"
