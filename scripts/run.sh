@@ -18,7 +18,7 @@ esac
 pen_install_packages "${PEN_RUN_PACKAGES[@]}"
 build="$top/build"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target "$program" icons >/dev/null
+cmake --build "$build" -j"$(nproc)" --target "$program" pen-icons >/dev/null
 
 if [ -z "${DISPLAY:-}" ]; then
     echo "There is no X display to open a window on (DISPLAY is not set)." >&2
