@@ -9,9 +9,12 @@
 // - At most kMaxPixels pixels: 2^28 (16384 x 16384), so that both the RGB pixels and an RGBA copy
 //   of them (width * height * 4, as the icon textures make) stay below 2^31 bytes. Bigger
 //   pictures, and dimensions whose byte counts would overflow, are OutOfMemory. That test comes
-//   before the one against the file size, and both before anything is allocated.
-// - Bit-field channels of n bits scale to 8 bits by rounding: (v * 255 + (2^n - 1) / 2) / (2^n - 1),
-//   so 5 bits give (v * 255 + 15) / 31 and 8 bits stay unchanged. Masks must be non-zero, one
+//   before the one against the file size, and both before anything is allocated. ReadDibFile
+//   reads at most kMaxFileBytes (1 GiB + 64 KiB, room for any picture under the cap); a longer
+//   file is OutOfMemory.
+// - Bit-field channels of n bits scale to 8 bits by rounding to the nearest:
+//   (v * 255 + (2^n - 1) / 2) / (2^n - 1), so 5 bits give (v * 255 + 15) / 31, 6 bits
+//   (v * 255 + 31) / 63, and 8 bits stay unchanged. Masks must be non-zero, one
 //   contiguous run of bits, inside the pixel and disjoint; anything else is ConversionError.
 // - The colour table holds as many entries as declared (biClrUsed, 0 meaning 2^bpp; 2^bpp after a
 //   core header), but no more than 2^bpp and no more than fit between the table's start and the

@@ -11,13 +11,6 @@ constexpr Rgba kPendingAnchorColour{1, 0, 0, 0.7f};
 
 void Vertex(float x, float y) { glVertex3f(x, y, 0.0f); }
 
-void Line(float x0, float y0, float x1, float y1) {
-    glBegin(GL_LINES);
-    Vertex(x0, y0);
-    Vertex(x1, y1);
-    glEnd();
-}
-
 // The icon quad: the texture's top edge (t = 1) at the top of the icon on screen. The last
 // corner leaves the texture coordinate at (0, 0), where the next frame's untextured shapes
 // sample the arrow texture.
@@ -53,12 +46,16 @@ void BeginFrame() {
     glLoadIdentity();
 }
 
-void EmitSegmentPairs(const PathNode& a, const PathNode& b) {
-    float xs[kCurveSteps], ys[kCurveSteps];
+void SampleSegment(const PathNode& a, const PathNode& b, float* xs, float* ys) {
     SampleCubic(a.anchorX, a.anchorY, a.outX, a.outY, b.inX, b.inY, b.anchorX, b.anchorY,
                 kCurveSteps, xs, ys);
     xs[kCurveSteps - 1] = b.anchorX;
     ys[kCurveSteps - 1] = b.anchorY;
+}
+
+void EmitSegmentPairs(const PathNode& a, const PathNode& b) {
+    float xs[kCurveSteps], ys[kCurveSteps];
+    SampleSegment(a, b, xs, ys);
     for (int k = 0; k < kCurveSteps - 1; ++k) {
         Vertex(xs[k], ys[k]);
         Vertex(xs[k + 1], ys[k + 1]);
@@ -76,6 +73,13 @@ void DrawPathPass(GLenum mode, const Rgba& colour, const PathNode* nodes, int co
     SetColour(colour);
     glBegin(mode);
     EmitDrawnSegments(nodes, count, closed);
+    glEnd();
+}
+
+void DrawLine(float x0, float y0, float x1, float y1) {
+    glBegin(GL_LINES);
+    Vertex(x0, y0);
+    Vertex(x1, y1);
     glEnd();
 }
 
@@ -99,7 +103,7 @@ void DrawHandleLines(const PathNode* points, const PathNode* states, int count,
                      SelectionTest test) {
     for (int i = 0; i < count; ++i) {
         SetColour(ColourFor(kHandleLineColours, states[i].selected, test));
-        Line(points[i].inX, points[i].inY, points[i].outX, points[i].outY);
+        DrawLine(points[i].inX, points[i].inY, points[i].outX, points[i].outY);
     }
 }
 
@@ -139,7 +143,7 @@ void DrawToolBar(const PenApp& app) {
 
 void DrawPendingMarker(const PathNode& pending) {
     SetColour(kPendingLineColour);
-    Line(pending.inX, pending.inY, pending.outX, pending.outY);
+    DrawLine(pending.inX, pending.inY, pending.outX, pending.outY);
     SetColour(kPendingAnchorColour);
     DrawSquare(pending.anchorX, pending.anchorY);
 }

@@ -32,6 +32,9 @@ inline const Rgba& ColourFor(const MarkColours& colours, float selected, Selecti
 // glRenderMode, glClear and a fresh model-view matrix.
 void BeginFrame();
 
+// The kCurveSteps points of the segment from a to b: SampleCubic's samples, then b's exact anchor.
+void SampleSegment(const PathNode& a, const PathNode& b, float* xs, float* ys);
+
 // The segment from a to b, as kCurveSteps chord pairs and a closing pair on b's anchor
 // (2 * kCurveSteps vertices), between a glBegin and glEnd of the caller's.
 void EmitSegmentPairs(const PathNode& a, const PathNode& b);
@@ -42,6 +45,9 @@ void EmitDrawnSegments(const PathNode* nodes, int count, bool closed);
 
 // One primitive of mode holding every drawn segment, in one colour.
 void DrawPathPass(GLenum mode, const Rgba& colour, const PathNode* nodes, int count, bool closed);
+
+// One straight line at z = 0, as a primitive of its own.
+void DrawLine(float x0, float y0, float x1, float y1);
 
 // A 6 by 6 pixel square (or 2*half) centred on (x, y).
 void DrawSquare(float x, float y, float half = 3.0f);

@@ -77,17 +77,19 @@ struct Atoms {
     Atom netWmWindowTypeDialog;
     Atom netWmState;
     Atom netWmStateModal;
+    Atom motifWmHints;
 };
 
 Atoms InternAtoms(Display* display) {
     const char* names[] = {"WM_STATE", "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME",
                            "UTF8_STRING", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE",
                            "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_STATE",
-                           "_NET_WM_STATE_MODAL"};
-    Atom atoms[10] = {};
-    XInternAtoms(display, const_cast<char**>(names), 10, False, atoms);
-    return Atoms{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4],
-                 atoms[5], atoms[6], atoms[7], atoms[8], atoms[9]};
+                           "_NET_WM_STATE_MODAL", "_MOTIF_WM_HINTS"};
+    const int kCount = sizeof names / sizeof names[0];
+    Atom atoms[kCount] = {};
+    XInternAtoms(display, const_cast<char**>(names), kCount, False, atoms);
+    return Atoms{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5],
+                 atoms[6], atoms[7], atoms[8], atoms[9], atoms[10]};
 }
 
 bool HasProperty(Display* display, Window window, Atom property) {
@@ -385,6 +387,15 @@ private:
                         reinterpret_cast<const unsigned char*>(&atoms_.netWmWindowTypeDialog), 1);
         XChangeProperty(display_, box_, atoms_.netWmState, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&atoms_.netWmStateModal), 1);
+        // A box that could be minimised or resized would leave the program blocked behind
+        // nothing visible: offer only moving and closing.
+        enum : unsigned long { kFunctions = 1, kDecorations = 2 };
+        enum : unsigned long { kMove = 4, kClose = 32 };
+        enum : unsigned long { kBorder = 2, kTitle = 8, kMenu = 16 };
+        unsigned long motifHints[5] = {kFunctions | kDecorations, kMove | kClose,
+                                       kBorder | kTitle | kMenu, 0, 0};
+        XChangeProperty(display_, box_, atoms_.motifWmHints, atoms_.motifWmHints, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(motifHints), 5);
         long pid = static_cast<long>(getpid());
         XChangeProperty(display_, box_, atoms_.netWmPid, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&pid), 1);

@@ -2,6 +2,7 @@
 // field a test may want to get wrong is a plain field here; nothing is validated.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,14 +26,14 @@ inline void PutU32(Bytes& out, uint32_t value)
 
 // A file as stored. Colours are 0xRRGGBB throughout.
 struct BmpFile {
-    uint32_t headerBytes = 40;  // 12 for the core header; other sizes are padded with zeros
+    uint32_t headerBytes = 40;  // 12 for the core header; larger sizes are padded with zeros
     int32_t width = 1;          // the core header stores only the low 16 bits of both
     int32_t height = 1;         // negative for top-down
     uint16_t bitsPerPixel = 24;
     uint32_t compression = 0;   // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
     uint32_t coloursUsed = 0;   // 0 for a full table (40-byte header only)
     std::vector<uint32_t> masks;    // red, green, blue, right after a 40-byte header
-    std::vector<uint32_t> palette;  // 4-byte entries after a 40-byte header, 3-byte after a core one
+    std::vector<uint32_t> palette;  // 4-byte entries after a 40-byte header, 3-byte after 12
     Bytes gap;                      // between the colour table and the pixels
     Bytes pixels;                   // as stored: padded rows, or RLE codes
     std::optional<uint32_t> dataOffset;  // default: where the pixels are put
@@ -66,7 +67,8 @@ inline Bytes BuildBmp(const BmpFile& file)
         PutU32(out, 2835);
         PutU32(out, file.coloursUsed);
         PutU32(out, 0);
-        out.resize(14 + file.headerBytes, 0);
+        // Sizes below 40 keep what fits, but always the size field itself.
+        out.resize(14 + std::max<uint32_t>(file.headerBytes, 4), 0);
     }
     for (uint32_t mask : file.masks) {
         PutU32(out, mask);

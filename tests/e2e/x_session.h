@@ -6,18 +6,28 @@
 // manager and every launched program are killed when their owners go out of scope.
 #pragma once
 
-#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+// Xlib's macros (None, Bool, Status) collide with GoogleTest's names, so the tests see X
+// through these two names only.
+typedef struct _XDisplay Display;
+
 namespace e2e {
+
+// An X window id; kNoWindow is X's None.
+using Window = unsigned long;
+constexpr Window kNoWindow = 0;
+// The focus value of a server whose keyboard follows the pointer.
+constexpr Window kPointerRoot = 1;
 
 // Seconds allowed for the slowest expected change (a program starting, a window manager
 // adopting a window).
@@ -39,6 +49,7 @@ struct Rect {
 };
 
 std::ostream& operator<<(std::ostream& out, const Rect& rect);
+std::string ToString(const Rect& rect);
 
 struct Rgb {
     uint8_t r = 0;
@@ -48,8 +59,9 @@ struct Rgb {
 
 using PixelTest = std::function<bool(Rgb)>;
 
-// Pixels read back from the screen; x and y are relative to origin (where the capture began).
+// Pixels read back from the screen. x and y are relative to the captured rectangle.
 struct Image {
+    // The captured rectangle, in the coordinates of the window it was asked of.
     Rect area;
     std::vector<Rgb> pixels;
 
@@ -146,13 +158,13 @@ public:
     // Windows.
     // The top-level windows (not transient, input-output) of the client process pid.
     std::vector<Window> TopLevelsOf(pid_t pid);
-    // The first of them; None while the program has none.
+    // The first of them; kNoWindow while the program has none.
     Window MainWindowOf(pid_t pid);
-    // Waits until pid has a main window that is mapped and returns it (None on timeout).
+    // Waits until pid has a main window that is mapped and returns it (kNoWindow on timeout).
     Window WaitForMainWindow(pid_t pid, double seconds = kDefaultDeadline);
     // Top-level windows of any client whose WM_NAME is name.
     std::vector<Window> TopLevelsNamed(const std::string& name);
-    // Descendant of window with WM_NAME name; None if there is none.
+    // Descendant of window with WM_NAME name; kNoWindow if there is none.
     Window ChildNamed(Window window, const std::string& name);
     std::string Name(Window window);
     Window TransientFor(Window window);
@@ -163,7 +175,11 @@ public:
     Rect Geometry(Window window);
     // The outermost ancestor below the root (the manager's frame, or the window itself).
     Rect FrameGeometry(Window window);
-    Window InputFocus();
+    Window FocusedWindow();
+    // Follows window until it is destroyed. A window made later may get a destroyed one's id,
+    // so waiting for the id to vanish is not enough.
+    void WatchDestruction(Window window);
+    bool Destroyed(Window window);
 
     // Input through XTest, positions in window coordinates.
     void MoveTo(Window window, int x, int y);
@@ -198,6 +214,8 @@ private:
     bool StartServer();
     bool StartWindowManager();
     bool WindowManagerUp();
+    void PointerState(int* rootX, int* rootY, unsigned int* mask);
+    void WaitForButton(int button, bool down);
     void CollectWindows(Window window, int depth, std::vector<Window>* out);
     void StopProcess(pid_t pid);
 
@@ -208,6 +226,7 @@ private:
     pid_t windowManagerPid_ = -1;
     std::string folder_;
     std::vector<std::string> tempFolders_;
+    std::set<Window> destroyed_;
 };
 
 // Base for end-to-end tests: owns the session and the programs, checks at teardown that no
@@ -219,7 +238,7 @@ protected:
 
     // Starts the session; the test fails at once when it cannot.
     void StartSession(bool withWindowManager);
-    // Launches and waits for the main window to be mapped.
+    // Launches a program, kept until teardown. Wait for its window with WaitForMainWindow.
     Program& Launch(const LaunchOptions& options);
     XSession& Session() { return *session_; }
 

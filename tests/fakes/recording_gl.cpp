@@ -19,8 +19,8 @@ std::vector<Call> Recorder::CallsNamed(const char* name) const {
     return out;
 }
 
-std::vector<const char*> Recorder::Sequence(std::initializer_list<const char*> only) const {
-    std::vector<const char*> out;
+std::vector<std::string> Recorder::Sequence(std::initializer_list<const char*> only) const {
+    std::vector<std::string> out;
     for (const Call& c : calls)
         for (const char* n : only)
             if (c.Is(n)) out.push_back(c.name);

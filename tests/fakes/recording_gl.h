@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace rec {
@@ -79,7 +80,7 @@ struct Recorder {
     // The calls named name, in order.
     std::vector<Call> CallsNamed(const char* name) const;
     // The names of the calls, in order, keeping only those in the list.
-    std::vector<const char*> Sequence(std::initializer_list<const char*> only) const;
+    std::vector<std::string> Sequence(std::initializer_list<const char*> only) const;
     int Count(const char* name) const;
 };
 

@@ -17,7 +17,7 @@ class PlainFrame : public AppTest {};
 TEST_F(PlainFrame, EmptyPathDrawsOnlyTheToolBar) {
     Frame();
     EXPECT_EQ(Gl().Sequence({"glRenderMode", "glClear", "glLoadIdentity"}),
-              (std::vector<const char*>{"glRenderMode", "glClear", "glLoadIdentity"}));
+              (std::vector<std::string>{"glRenderMode", "glClear", "glLoadIdentity"}));
     EXPECT_EQ(Args(Gl().calls[0]), (std::vector<double>{GL_RENDER}));
     EXPECT_EQ(Args(Gl().calls[1]),
               (std::vector<double>{GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT}));
@@ -175,7 +175,7 @@ TEST_F(PlainFrame, ToolBarQuadsCarryTheirTexturesAndTheHighlight) {
         EXPECT_EQ(highlight.vertices[0].texCoord, (std::array<float, 2>{0, 0}));
         EXPECT_EQ(Gl().Count("glTexCoord2f"), 8) << "the highlight has none of its own";
         EXPECT_EQ(Gl().Sequence({"glPushMatrix", "glTranslatef", "glPopMatrix"}),
-                  (std::vector<const char*>{"glPushMatrix", "glTranslatef", "glTranslatef",
+                  (std::vector<std::string>{"glPushMatrix", "glTranslatef", "glTranslatef",
                                             "glPopMatrix"}));
         const auto moves = Gl().CallsNamed("glTranslatef");
         EXPECT_EQ(Args(moves[0]), (std::vector<double>{0, 448, 0}));

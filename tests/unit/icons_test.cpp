@@ -66,7 +66,7 @@ TEST_F(Icons, ColourFromThePictureAlphaFromTheMasksRedBottomRowFirst) {
     EXPECT_EQ(Texels(name),
               (std::vector<uint32_t>{0x70809080, 0xA0B0C000, 0x102030FF, 0x40506000}));
     EXPECT_EQ(Gl().Sequence({"glGenTextures", "glBindTexture", "glTexParameteri", "glTexImage2D"}),
-              (std::vector<const char*>{"glGenTextures", "glBindTexture", "glTexParameteri",
+              (std::vector<std::string>{"glGenTextures", "glBindTexture", "glTexParameteri",
                                         "glTexParameteri", "glTexImage2D"}));
     EXPECT_TRUE(ShownMessages().empty());
 }

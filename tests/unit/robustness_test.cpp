@@ -96,9 +96,14 @@ TEST_F(Robustness, AtCapacityNoPressChangesThePath) {
     App().MousePress(95, 90);  // clear of every node's reach
     App().MouseMotion(200, 105);
     App().MouseRelease(200, 105);
-    int selected = 0;
-    for (int i = 0; i < kMaxNodes; ++i) selected += App().nodes[i].selected == 1.0f;
-    EXPECT_EQ(selected, 500);
+    int selected = 0, inside = 0;
+    for (int i = 0; i < kMaxNodes; ++i) {
+        const PathNode& n = App().nodes[i];
+        selected += n.selected == 1.0f;
+        inside += n.anchorX > 95 && n.anchorX < 200 && n.anchorY > 90 && n.anchorY < 105;
+    }
+    EXPECT_GT(selected, 0);
+    EXPECT_EQ(selected, inside);
     App().MousePress(100, 100);
     App().MouseMotion(130, 140);
     App().MouseRelease(130, 140);

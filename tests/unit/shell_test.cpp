@@ -148,7 +148,7 @@ TEST_F(Shell, ReshapeSetsTheProjectionAndDrawsAtOnce) {
     EXPECT_EQ(Args(Gl().CallsNamed("glOrtho")[0]),
               (std::vector<double>{0, 800, 300, 0, kProjectionNear, kProjectionFar}));
     EXPECT_EQ(Gl().Sequence({"glMatrixMode", "glOrtho", "glutSwapBuffers"}),
-              (std::vector<const char*>{"glMatrixMode", "glOrtho", "glMatrixMode",
+              (std::vector<std::string>{"glMatrixMode", "glOrtho", "glMatrixMode",
                                         "glutSwapBuffers"}));
     // The tool bar follows the new bottom edge in that very frame.
     const auto translates = Gl().CallsNamed("glTranslatef");
@@ -166,7 +166,7 @@ TEST_F(Shell, TheEventLoopRegistersEveryCallbackAndForwardsToTheApplication) {
                              "glutMouseFunc", "glutKeyboardFunc", "glutSpecialFunc",
                              "glutPassiveMotionFunc", "glutMotionFunc", "glutTimerFunc",
                              "glutMainLoop"}),
-              (std::vector<const char*>{"glutInit", "glutCreateWindow", "glutDisplayFunc",
+              (std::vector<std::string>{"glutInit", "glutCreateWindow", "glutDisplayFunc",
                                         "glutReshapeFunc", "glutMouseFunc", "glutKeyboardFunc",
                                         "glutSpecialFunc", "glutPassiveMotionFunc",
                                         "glutMotionFunc", "glutTimerFunc", "glutMainLoop"}));

@@ -1,0 +1,148 @@
+// NAME-probe: the program's frame rate beside the bare replay of the very same GL calls, in one
+// process and one GL context on the real GL and window system.
+//   NAME-probe --capture FILE [--rounds R] [--run-seconds S] [--verbose]
+// The capture (from NAME-capture) names the scene; the probe rebuilds it here through the same
+// handlers, checks that it reached the same state, and then alternates runs of the program's
+// RenderScene and runs of the replay, each frame started from that same state and finished with
+// glFinish. Prints a "# renderer" line and one row: program, nodes, program frames per second,
+// replay frames per second (each from the median frame time), and the median over the pairs of
+// frames of program frame time over replay frame time.
+#include <GL/freeglut.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench_args.h"
+#include "frame_calls.h"
+#include "scene.h"
+
+namespace {
+
+constexpr double kWindowWaitSeconds = 10.0;
+constexpr int kWarmUpFrames = 3;
+constexpr int kMinFramesPerRun = 3;
+
+double Now() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", PEN_PROGRAM_NAME "-probe", message.c_str());
+    return 1;
+}
+
+void DisplayCallback() { gApp->RenderScene(); }
+void ReshapeCallback(int width, int height) { gApp->Reshape(width, height); }
+
+// Lets the window system map the window and switch it to full screen, as the program's own event
+// loop would, until the window has the size the capture was drawn for.
+bool WaitForWindow(int width, int height) {
+    const double deadline = Now() + kWindowWaitSeconds;
+    while (Now() < deadline) {
+        glutMainLoopEvent();
+        if (gApp->windowWidth == width && gApp->windowHeight == height) return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+// Seconds spent in one frame of draw, waited for to the end with glFinish. The state is restored
+// before the clock starts.
+template <typename Draw>
+double TimeFrame(Draw draw, const SceneSnapshot& snapshot, PenApp& app) {
+    snapshot.Restore(app);
+    const double start = Now();
+    draw();
+    glFinish();
+    return Now() - start;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const BenchArgs args(argc, argv);
+    const char* capturePath = args.Value("--capture");
+    if (capturePath == nullptr)
+        return Fail("usage: --capture FILE [--rounds R] [--run-seconds S] [--verbose]");
+    const int rounds = std::max(1, static_cast<int>(args.Number("--rounds", 7)));
+    const double runSeconds = args.Number("--run-seconds", 0.5);
+    const bool verbose = args.Flag("--verbose");
+
+    CaptureInfo info;
+    FrameCalls calls;
+    std::string error;
+    if (!ReadCapture(capturePath, info, calls, error)) return Fail(error);
+    if (info.program != PEN_PROGRAM_NAME) return Fail("the capture is of " + info.program);
+
+    glutInit(&argc, argv);
+    CreateApp();
+    glutDisplayFunc(DisplayCallback);
+    glutReshapeFunc(ReshapeCallback);
+    if (!WaitForWindow(info.width, info.height)) {
+        return Fail("the window is " + std::to_string(gApp->windowWidth) + "x" +
+                    std::to_string(gApp->windowHeight) + ", the capture was drawn at " +
+                    std::to_string(info.width) + "x" + std::to_string(info.height));
+    }
+
+    PrepareScene(*gApp, info.nodes, info.width, info.height, info.settleFrames);
+    const SceneSnapshot snapshot(*gApp);
+    if (StateDigest(snapshot.State()) != info.digest)
+        return Fail("the scene differs from the captured one (pictures or screen size?)");
+
+    PenApp& app = *gApp;
+    const auto program = [&] { app.RenderScene(); };
+    const auto replay = [&] { Replay(calls); };
+
+    // The first frames compile the rasteriser's shaders and fault in the buffers.
+    double warm = 0.0;
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        TimeFrame(replay, snapshot, app);
+        warm += TimeFrame(program, snapshot, app);
+    }
+    const int frames =
+        std::max(kMinFramesPerRun, static_cast<int>(runSeconds * kWarmUpFrames / warm + 0.5));
+
+    // The two sides alternate frame by frame, and which goes first alternates too, so that a
+    // change in the machine's load falls on both alike; medians set aside the frames that the
+    // scheduler interrupted.
+    std::vector<double> programTimes, replayTimes, ratios;
+    for (int r = 0; r < rounds; ++r) {
+        double p = 0.0, q = 0.0;
+        for (int i = 0; i < frames; ++i) {
+            double pi, qi;
+            if (i % 2 == 0) {
+                pi = TimeFrame(program, snapshot, app);
+                qi = TimeFrame(replay, snapshot, app);
+            } else {
+                qi = TimeFrame(replay, snapshot, app);
+                pi = TimeFrame(program, snapshot, app);
+            }
+            programTimes.push_back(pi);
+            replayTimes.push_back(qi);
+            ratios.push_back(pi / qi);
+            p += pi;
+            q += qi;
+        }
+        if (verbose)
+            std::fprintf(stderr, "round %d: %d frames each, program %.3f ms, replay %.3f ms\n",
+                         r, frames, 1e3 * p / frames, 1e3 * q / frames);
+    }
+
+    std::printf("# renderer %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::printf("%s\t%d\t%.1f\t%.1f\t%.3f\n", PEN_PROGRAM_NAME, info.nodes,
+                1.0 / Median(programTimes), 1.0 / Median(replayTimes), Median(ratios));
+    return 0;
+}

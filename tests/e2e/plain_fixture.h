@@ -1,0 +1,106 @@
+// What pen-plain's pictures look like on screen, and a fixture that starts it full screen.
+#pragma once
+
+#include <X11/keysym.h>
+
+#include <vector>
+
+#include "x_session.h"
+
+namespace plain {
+
+using e2e::Image;
+using e2e::Rect;
+using e2e::Rgb;
+
+// Translucent orange fill over black.
+inline bool IsFill(Rgb c) {
+    return c.r >= 60 && c.r <= 100 && c.g >= 30 && c.g <= 60 && c.b >= 15 && c.b <= 45 &&
+           c.r > c.g && c.g > c.b;
+}
+
+// The red outline, over black or over the fill, smoothed edges included.
+inline bool IsOutline(Rgb c) {
+    return c.r >= 90 && c.g <= 35 && c.b <= 30;
+}
+
+inline bool NotBlack(Rgb c) {
+    return !e2e::IsBlack(c);
+}
+
+inline bool IsBright(Rgb c) {
+    return e2e::IsBright(c, 200);
+}
+
+struct Point {
+    int x;
+    int y;
+};
+
+// A triangle well inside the screen and away from the tool bar.
+constexpr Point kA{300, 200};
+constexpr Point kB{520, 460};
+constexpr Point kC{200, 420};
+
+inline Rect Around(Point p, int radius) {
+    return {p.x - radius, p.y - radius, 2 * radius + 1, 2 * radius + 1};
+}
+
+inline Point Between(Point p, Point q) {
+    return {(p.x + q.x) / 2, (p.y + q.y) / 2};
+}
+
+class PenPlainTest : public e2e::ProgramTest {
+protected:
+    // Starts pen-plain with the built pictures and waits for its first full-screen frame.
+    void Start(bool withWindowManager = true) {
+        StartSession(withWindowManager);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NO_FATAL_FAILURE(LaunchProgram({PEN_PROGRAM, PEN_BIN_DIR, {}, {}}));
+        ASSERT_NO_FATAL_FAILURE(WaitForFullScreen());
+    }
+
+    void LaunchProgram(const e2e::LaunchOptions& options) {
+        program_ = &Launch(options);
+        window_ = Session().WaitForMainWindow(program_->Pid());
+        ASSERT_NE(window_, e2e::kNoWindow) << "pen-plain opened no window";
+    }
+
+    // Full screen and drawn there: from then on input lands where the tests aim.
+    void WaitForFullScreen() {
+        ASSERT_TRUE(Session().WaitFor("full screen", [this] { return CoversScreen(); }))
+            << "window at " << Session().Geometry(window_);
+        ASSERT_TRUE(Session().WaitForPixels(window_, ToolBar(), NotBlack, 100))
+            << "no tool bar drawn";
+    }
+
+    bool CoversScreen() { return Session().Geometry(window_) == Session().Screen(); }
+
+    Rect ToolBar() { return {0, Session().ScreenHeight() - 32, 64, 32}; }
+
+    // Everything on screen but the tool bar.
+    std::vector<Rect> Canvas() {
+        int w = Session().ScreenWidth();
+        int h = Session().ScreenHeight();
+        return {{0, 0, w, h - 32}, {64, h - 32, w - 64, 32}};
+    }
+
+    void ClickAt(Point p) { Session().Click(window_, p.x, p.y); }
+
+    void DrawTriangle() {
+        ClickAt(kA);
+        ClickAt(kB);
+        ClickAt(kC);
+        ASSERT_TRUE(Session().WaitForPixels(window_, Around(Centre(), 20), IsFill, 400))
+            << "no fill inside the triangle";
+    }
+
+    static Point Centre() { return {(kA.x + kB.x + kC.x) / 3, (kA.y + kB.y + kC.y) / 3}; }
+
+    Image Shot() { return Session().Capture(window_); }
+
+    e2e::Program* program_ = nullptr;
+    e2e::Window window_ = e2e::kNoWindow;
+};
+
+}  // namespace plain

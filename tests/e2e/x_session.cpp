@@ -1,0 +1,905 @@
+#include "x_session.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kPollInterval = std::chrono::milliseconds(10);
+// Input is carried out at once unless a grab holds it up.
+constexpr double kInputDeadline = 2.0;
+const char* const kPictureNames[] = {"white.bmp", "pen.bmp", "arrow.bmp"};
+
+// Windows come and go under the tests' feet; a query on a vanished one must not end the test
+// process the way Xlib's default handler does.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+std::vector<std::string> EnvironmentWith(const std::vector<std::pair<std::string, std::string>>&
+                                             overrides) {
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        std::string text = *entry;
+        bool replaced = false;
+        for (const auto& [name, value] : overrides) {
+            if (text.compare(0, name.size() + 1, name + "=") == 0) {
+                replaced = true;
+            }
+        }
+        if (!replaced) {
+            result.push_back(text);
+        }
+    }
+    for (const auto& [name, value] : overrides) {
+        result.push_back(name + "=" + value);
+    }
+    return result;
+}
+
+std::vector<char*> PointersTo(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& s : strings) {
+        pointers.push_back(s.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Starts argv detached in its own session: stdin and stdout from and to /dev/null unless given,
+// so no test runner waits on the child's pipes. keepFd stays open in the child.
+pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> environment,
+            const std::string& folder, const std::string& stdoutPath,
+            const std::string& stderrPath, int keepFd) {
+    std::vector<char*> args = PointersTo(argv);
+    std::vector<char*> env = PointersTo(environment);
+    // Everything the child needs is prepared here: after fork it only makes system calls.
+    int nullIn = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int out = stdoutPath.empty()
+                  ? open("/dev/null", O_WRONLY | O_CLOEXEC)
+                  : open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int err = stderrPath.empty()
+                  ? open("/dev/null", O_WRONLY | O_CLOEXEC)
+                  : open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        dup2(nullIn, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (keepFd >= 0) {
+            fcntl(keepFd, F_SETFD, 0);
+        }
+        if (!folder.empty() && chdir(folder.c_str()) != 0) {
+            _exit(126);
+        }
+        execve(args[0], args.data(), env.data());
+        _exit(127);
+    }
+    close(nullIn);
+    close(out);
+    close(err);
+    return pid;
+}
+
+// The path of a program found on PATH, or name itself.
+std::string OnPath(const std::string& name) {
+    const char* path = getenv("PATH");
+    std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        fs::path candidate = fs::path(dir) / name;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate.string();
+        }
+    }
+    return name;
+}
+
+bool ReapWithin(pid_t pid, double seconds, int* rawStatus) {
+    auto start = Clock::now();
+    while (true) {
+        pid_t done = waitpid(pid, rawStatus, WNOHANG);
+        if (done == pid || (done < 0 && errno == ECHILD)) {
+            return true;
+        }
+        if (SecondsSince(start) >= seconds) {
+            return false;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+}
+
+bool ReadWindowProperty(Display* display, Window window, Atom property, Atom type,
+                        std::vector<unsigned long>* values) {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 64, False, type, &actualType, &format,
+                           &count, &after, &data) != Success) {
+        return false;
+    }
+    bool found = actualType == type && format == 32;
+    if (found) {
+        auto* items = reinterpret_cast<unsigned long*>(data);
+        values->assign(items, items + count);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return found;
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const Rect& rect) {
+    return out << rect.width << "x" << rect.height << "+" << rect.x << "+" << rect.y;
+}
+
+std::string ToString(const Rect& rect) {
+    std::ostringstream out;
+    out << rect;
+    return out.str();
+}
+
+std::ostream& operator<<(std::ostream& out, const ExitStatus& status) {
+    if (status.exited) {
+        return out << "exit status " << status.code;
+    }
+    return out << "signal " << status.signal;
+}
+
+int Image::Count(const Rect& rect, const PixelTest& test) const {
+    int x0 = std::max(rect.x, 0);
+    int y0 = std::max(rect.y, 0);
+    int x1 = std::min(rect.x + rect.width, area.width);
+    int y1 = std::min(rect.y + rect.height, area.height);
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (test(At(x, y))) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+bool Image::SavePpm(const std::string& path) const {
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << area.width << " " << area.height << "\n255\n";
+    for (const Rgb& c : pixels) {
+        out.put(static_cast<char>(c.r)).put(static_cast<char>(c.g)).put(static_cast<char>(c.b));
+    }
+    return static_cast<bool>(out);
+}
+
+bool IsBlack(Rgb c) {
+    return c.r == 0 && c.g == 0 && c.b == 0;
+}
+
+bool IsBright(Rgb c, int level) {
+    return c.r >= level && c.g >= level && c.b >= level;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Program::Program(XSession& session, const LaunchOptions& options) : session_(session) {
+    folder_ = session.MakeTempFolder();
+    workFolder_ = folder_ + "/work";
+    std::error_code error;
+    fs::create_directory(workFolder_, error);
+    if (!options.picturesFrom.empty()) {
+        for (const char* name : kPictureNames) {
+            fs::copy_file(fs::path(options.picturesFrom) / name, fs::path(workFolder_) / name,
+                          fs::copy_options::overwrite_existing, error);
+        }
+    }
+    for (const auto& [name, contents] : options.files) {
+        std::ofstream(fs::path(workFolder_) / name, std::ios::binary) << contents;
+    }
+    std::vector<std::string> argv = {options.program};
+    argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
+    // In a sanitizer build the GL driver's own allocations, still held when the program ends
+    // with exit(0), would be reported as leaks on stderr; the memory checks stay on.
+    const char* asanOptions = getenv("ASAN_OPTIONS");
+    std::string noLeakCheck = asanOptions != nullptr && *asanOptions != '\0'
+                                  ? std::string(asanOptions) + ":detect_leaks=0"
+                                  : std::string("detect_leaks=0");
+    pid_ = Spawn(argv,
+                 EnvironmentWith({{"DISPLAY", session.DisplayName()}, {"ASAN_OPTIONS", noLeakCheck}}),
+                 workFolder_,
+                 folder_ + "/stdout", folder_ + "/stderr", -1);
+}
+
+Program::~Program() {
+    Kill();
+}
+
+bool Program::Running() {
+    if (pid_ <= 0 || reaped_) {
+        return false;
+    }
+    int raw = 0;
+    if (waitpid(pid_, &raw, WNOHANG) == pid_) {
+        reaped_ = true;
+        status_.exited = WIFEXITED(raw);
+        status_.code = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        status_.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
+        return false;
+    }
+    return true;
+}
+
+::testing::AssertionResult Program::WaitForExit(double seconds, ExitStatus* status) {
+    auto start = Clock::now();
+    while (Running()) {
+        if (SecondsSince(start) >= seconds) {
+            return ::testing::AssertionFailure()
+                   << "the program still runs after " << seconds << " s";
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    if (!reaped_) {
+        return ::testing::AssertionFailure() << "the program never started";
+    }
+    *status = status_;
+    return ::testing::AssertionSuccess();
+}
+
+void Program::Kill() {
+    if (pid_ > 0 && !reaped_) {
+        // The program leads its own process group; anything it started goes with it.
+        kill(-pid_, SIGKILL);
+        int raw = 0;
+        ReapWithin(pid_, 5.0, &raw);
+        reaped_ = true;
+        status_.exited = false;
+        status_.signal = SIGKILL;
+    }
+}
+
+std::string Program::Stdout() const {
+    return ReadWholeFile(folder_ + "/stdout");
+}
+
+std::string Program::Stderr() const {
+    return ReadWholeFile(folder_ + "/stderr");
+}
+
+// ---------------------------------------------------------------------------------------------
+
+XSession::XSession(bool withWindowManager) {
+    XSetErrorHandler(IgnoreXError);
+    char pattern[] = "/tmp/pen-e2e-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        failure_ = "cannot make a temporary folder";
+        return;
+    }
+    folder_ = pattern;
+    if (!StartServer()) {
+        return;
+    }
+    if (withWindowManager) {
+        StartWindowManager();
+    }
+}
+
+XSession::~XSession() {
+    if (display_ != nullptr) {
+        XCloseDisplay(display_);
+    }
+    StopProcess(windowManagerPid_);
+    StopProcess(serverPid_);
+    std::error_code error;
+    for (const std::string& folder : tempFolders_) {
+        fs::remove_all(folder, error);
+    }
+    if (!folder_.empty()) {
+        fs::remove_all(folder_, error);
+    }
+}
+
+void XSession::StopProcess(pid_t pid) {
+    if (pid <= 0) {
+        return;
+    }
+    kill(pid, SIGTERM);
+    int raw = 0;
+    if (!ReapWithin(pid, 5.0, &raw)) {
+        kill(pid, SIGKILL);
+        ReapWithin(pid, 5.0, &raw);
+    }
+}
+
+bool XSession::StartServer() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        failure_ = "cannot make a pipe";
+        return false;
+    }
+    // The server writes the display number it chose to the pipe once it accepts clients.
+    std::vector<std::string> argv = {OnPath("Xvfb"), "-displayfd", std::to_string(fds[1]),
+                                     "-noreset", "-nolisten", "tcp", "-screen", "0",
+                                     "1024x768x24"};
+    serverPid_ = Spawn(argv, EnvironmentWith({}), "", "", "", fds[1]);
+    close(fds[1]);
+    std::string number;
+    auto start = Clock::now();
+    while (SecondsSince(start) < kDefaultDeadline) {
+        pollfd fd{fds[0], POLLIN, 0};
+        if (poll(&fd, 1, 100) > 0) {
+            char c = 0;
+            ssize_t got = read(fds[0], &c, 1);
+            if (got <= 0 || c == '\n') {
+                break;
+            }
+            number.push_back(c);
+        }
+    }
+    close(fds[0]);
+    if (number.empty()) {
+        failure_ = "Xvfb did not report a display";
+        return false;
+    }
+    displayName_ = ":" + number;
+    display_ = XOpenDisplay(displayName_.c_str());
+    if (display_ == nullptr) {
+        failure_ = "cannot connect to " + displayName_;
+        return false;
+    }
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XTestQueryExtension(display_, &eventBase, &errorBase, &major, &minor)) {
+        failure_ = "the server has no XTEST";
+        return false;
+    }
+    return true;
+}
+
+bool XSession::StartWindowManager() {
+    // A private configuration home keeps a user's own settings out of the tests.
+    std::string home = MakeTempFolder();
+    std::vector<std::string> argv = {OnPath("openbox"), "--sm-disable"};
+    windowManagerPid_ = Spawn(argv,
+                              EnvironmentWith({{"DISPLAY", displayName_},
+                                               {"XDG_CONFIG_HOME", home + "/config"},
+                                               {"XDG_CACHE_HOME", home + "/cache"},
+                                               {"XDG_DATA_HOME", home + "/data"}}),
+                              home, "", "", -1);
+    ::testing::AssertionResult up =
+        WaitFor("the window manager to come up", [this] { return WindowManagerUp(); });
+    if (!up) {
+        failure_ = up.message();
+        return false;
+    }
+    return true;
+}
+
+bool XSession::WindowManagerUp() {
+    Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    std::vector<unsigned long> rootValue;
+    std::vector<unsigned long> selfValue;
+    return ReadWindowProperty(display_, Root(), check, XA_WINDOW, &rootValue) &&
+           !rootValue.empty() &&
+           ReadWindowProperty(display_, rootValue[0], check, XA_WINDOW, &selfValue) &&
+           !selfValue.empty() && selfValue[0] == rootValue[0];
+}
+
+Window XSession::Root() const {
+    return DefaultRootWindow(display_);
+}
+
+int XSession::ScreenWidth() const {
+    return DisplayWidth(display_, DefaultScreen(display_));
+}
+
+int XSession::ScreenHeight() const {
+    return DisplayHeight(display_, DefaultScreen(display_));
+}
+
+std::string XSession::MakeTempFolder() {
+    std::string pattern = folder_ + "/XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data()) == nullptr) {
+        return folder_;
+    }
+    tempFolders_.push_back(buffer.data());
+    return buffer.data();
+}
+
+::testing::AssertionResult XSession::WaitFor(const std::string& what,
+                                             const std::function<bool()>& condition,
+                                             double seconds) {
+    auto start = Clock::now();
+    while (true) {
+        XSync(display_, False);
+        if (condition()) {
+            return ::testing::AssertionSuccess();
+        }
+        if (SecondsSince(start) >= seconds) {
+            return ::testing::AssertionFailure()
+                   << "timed out after " << seconds << " s waiting for " << what;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void XSession::CollectWindows(Window window, int depth, std::vector<Window>* out) {
+    Window rootReturn = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, window, &rootReturn, &parent, &children, &count)) {
+        return;
+    }
+    for (unsigned int i = 0; i < count; ++i) {
+        out->push_back(children[i]);
+        // Client windows sit below a manager's frames; a few levels reach every one of them.
+        if (depth < 4) {
+            CollectWindows(children[i], depth + 1, out);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+}
+
+pid_t XSession::PidOf(Window window) {
+    XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+    long count = 0;
+    XResClientIdValue* values = nullptr;
+    pid_t pid = -1;
+    if (XResQueryClientIds(display_, 1, &spec, &count, &values) == Success) {
+        for (long i = 0; i < count; ++i) {
+            pid_t found = XResGetClientPid(&values[i]);
+            if (found > 0) {
+                pid = found;
+            }
+        }
+        XResClientIdsDestroy(count, values);
+    }
+    return pid;
+}
+
+std::vector<Window> XSession::TopLevelsOf(pid_t pid) {
+    Atom wmState = XInternAtom(display_, "WM_STATE", False);
+    std::vector<Window> all;
+    CollectWindows(Root(), 0, &all);
+    std::vector<Window> result;
+    for (Window window : all) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display_, window, &attributes) ||
+            attributes.c_class != InputOutput || attributes.override_redirect) {
+            continue;
+        }
+        Window rootReturn = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display_, window, &rootReturn, &parent, &children, &count)) {
+            continue;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        std::vector<unsigned long> state;
+        bool topLevel = parent == Root() ||
+                        ReadWindowProperty(display_, window, wmState, wmState, &state);
+        if (topLevel && TransientFor(window) == None && PidOf(window) == pid) {
+            result.push_back(window);
+        }
+    }
+    return result;
+}
+
+Window XSession::MainWindowOf(pid_t pid) {
+    std::vector<Window> windows = TopLevelsOf(pid);
+    return windows.empty() ? None : windows.front();
+}
+
+Window XSession::WaitForMainWindow(pid_t pid, double seconds) {
+    Window found = None;
+    WaitFor(
+        "the program's window to be mapped",
+        [&] {
+            found = MainWindowOf(pid);
+            return found != None && IsMapped(found);
+        },
+        seconds);
+    return found != None && IsMapped(found) ? found : None;
+}
+
+std::vector<Window> XSession::TopLevelsNamed(const std::string& name) {
+    std::vector<Window> all;
+    CollectWindows(Root(), 0, &all);
+    std::vector<Window> result;
+    for (Window window : all) {
+        Window rootReturn = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display_, window, &rootReturn, &parent, &children, &count)) {
+            continue;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        Atom wmState = XInternAtom(display_, "WM_STATE", False);
+        std::vector<unsigned long> state;
+        bool topLevel = parent == Root() ||
+                        ReadWindowProperty(display_, window, wmState, wmState, &state);
+        if (topLevel && Name(window) == name) {
+            result.push_back(window);
+        }
+    }
+    return result;
+}
+
+Window XSession::ChildNamed(Window window, const std::string& name) {
+    std::vector<Window> all;
+    CollectWindows(window, 0, &all);
+    for (Window child : all) {
+        if (Name(child) == name) {
+            return child;
+        }
+    }
+    return None;
+}
+
+std::string XSession::Name(Window window) {
+    char* name = nullptr;
+    std::string result;
+    if (XFetchName(display_, window, &name) && name != nullptr) {
+        result = name;
+        XFree(name);
+    }
+    return result;
+}
+
+Window XSession::TransientFor(Window window) {
+    Window owner = None;
+    if (!XGetTransientForHint(display_, window, &owner)) {
+        return None;
+    }
+    return owner;
+}
+
+bool XSession::IsMapped(Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, window, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
+bool XSession::Exists(Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, window, &attributes) != 0;
+}
+
+Rect XSession::Geometry(Window window) {
+    XWindowAttributes attributes;
+    int x = 0;
+    int y = 0;
+    Window child = None;
+    if (!XGetWindowAttributes(display_, window, &attributes) ||
+        !XTranslateCoordinates(display_, window, Root(), 0, 0, &x, &y, &child)) {
+        return {};
+    }
+    return {x, y, attributes.width, attributes.height};
+}
+
+Rect XSession::FrameGeometry(Window window) {
+    Window current = window;
+    while (true) {
+        Window rootReturn = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display_, current, &rootReturn, &parent, &children, &count)) {
+            return {};
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (parent == Root() || parent == None) {
+            break;
+        }
+        current = parent;
+    }
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, current, &attributes)) {
+        return {};
+    }
+    int border = 2 * attributes.border_width;
+    return {attributes.x, attributes.y, attributes.width + border, attributes.height + border};
+}
+
+Window XSession::FocusedWindow() {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus;
+}
+
+void XSession::WatchDestruction(Window window) {
+    destroyed_.erase(window);
+    XSelectInput(display_, window, StructureNotifyMask);
+    XSync(display_, False);
+    if (!Exists(window)) {
+        destroyed_.insert(window);
+    }
+}
+
+bool XSession::Destroyed(Window window) {
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type == DestroyNotify) {
+            destroyed_.insert(event.xdestroywindow.window);
+        }
+    }
+    return destroyed_.count(window) > 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// Each input waits until the server has carried it out: a window manager that grabs presses
+// (to focus on click) freezes the pointer until it replays them, and events sent meanwhile
+// were seen to come out of order.
+void XSession::MoveTo(Window window, int x, int y) {
+    int rootX = 0;
+    int rootY = 0;
+    Window child = None;
+    XTranslateCoordinates(display_, window, Root(), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), rootX, rootY, CurrentTime);
+    WaitFor("the pointer to move", [&] {
+        int px = 0;
+        int py = 0;
+        unsigned int mask = 0;
+        PointerState(&px, &py, &mask);
+        return px == rootX && py == rootY;
+    }, kInputDeadline);
+}
+
+void XSession::Press(int button) {
+    XTestFakeButtonEvent(display_, static_cast<unsigned int>(button), True, CurrentTime);
+    WaitForButton(button, true);
+}
+
+void XSession::Release(int button) {
+    XTestFakeButtonEvent(display_, static_cast<unsigned int>(button), False, CurrentTime);
+    WaitForButton(button, false);
+}
+
+void XSession::PointerState(int* rootX, int* rootY, unsigned int* mask) {
+    Window rootReturn = None;
+    Window childReturn = None;
+    int x = 0;
+    int y = 0;
+    XQueryPointer(display_, Root(), &rootReturn, &childReturn, rootX, rootY, &x, &y, mask);
+}
+
+void XSession::WaitForButton(int button, bool down) {
+    const unsigned int bit = Button1Mask << (button - 1);
+    WaitFor("the button to change", [&] {
+        int x = 0;
+        int y = 0;
+        unsigned int mask = 0;
+        PointerState(&x, &y, &mask);
+        return ((mask & bit) != 0) == down;
+    }, kInputDeadline);
+}
+
+void XSession::Click(Window window, int x, int y, int button) {
+    MoveTo(window, x, y);
+    Press(button);
+    Release(button);
+}
+
+void XSession::Drag(Window window, int x0, int y0, int x1, int y1, int steps, int button) {
+    MoveTo(window, x0, y0);
+    Press(button);
+    for (int i = 1; i <= steps; ++i) {
+        MoveTo(window, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+    }
+    Release(button);
+}
+
+void XSession::Key(Window window, unsigned long keysym, const std::vector<unsigned long>& held) {
+    Window rootReturn = None;
+    Window childReturn = None;
+    int rootX = 0;
+    int rootY = 0;
+    int x = -1;
+    int y = -1;
+    unsigned int mask = 0;
+    XQueryPointer(display_, window, &rootReturn, &childReturn, &rootX, &rootY, &x, &y, &mask);
+    Rect inside = Geometry(window);
+    if (!(x >= 0 && y >= 0 && x < inside.width && y < inside.height)) {
+        MoveTo(window, inside.width / 2, inside.height / 2);
+    }
+    for (unsigned long modifier : held) {
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, modifier), True, CurrentTime);
+    }
+    KeyCode code = XKeysymToKeycode(display_, keysym);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    for (auto it = held.rbegin(); it != held.rend(); ++it) {
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, *it), False, CurrentTime);
+    }
+    XSync(display_, False);
+}
+
+void XSession::RequestClose(Window window) {
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XSync(display_, False);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Image XSession::Capture(Window window, const Rect& rect) {
+    Image image;
+    image.area = rect;
+    image.pixels.assign(static_cast<size_t>(std::max(rect.width, 0)) * std::max(rect.height, 0),
+                        Rgb{});
+    Rect client = Geometry(window);
+    int rootX = client.x + rect.x;
+    int rootY = client.y + rect.y;
+    // The root shows what is on screen, boxes over the window included, and unlike the window
+    // itself it can be read when the window reaches past the screen's edge.
+    int x0 = std::max(rootX, 0);
+    int y0 = std::max(rootY, 0);
+    int x1 = std::min(rootX + rect.width, ScreenWidth());
+    int y1 = std::min(rootY + rect.height, ScreenHeight());
+    if (x1 <= x0 || y1 <= y0) {
+        return image;
+    }
+    XImage* shot = XGetImage(display_, Root(), x0, y0, static_cast<unsigned>(x1 - x0),
+                             static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
+    if (shot == nullptr) {
+        return image;
+    }
+    auto channel = [](unsigned long pixel, unsigned long mask) {
+        if (mask == 0) {
+            return uint8_t{0};
+        }
+        int shift = 0;
+        while (((mask >> shift) & 1) == 0) {
+            ++shift;
+        }
+        unsigned long top = mask >> shift;
+        return static_cast<uint8_t>(((pixel & mask) >> shift) * 255 / top);
+    };
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            unsigned long pixel = XGetPixel(shot, x - x0, y - y0);
+            Rgb& c = image.pixels[static_cast<size_t>(y - rootY) * rect.width + (x - rootX)];
+            c.r = channel(pixel, shot->red_mask);
+            c.g = channel(pixel, shot->green_mask);
+            c.b = channel(pixel, shot->blue_mask);
+        }
+    }
+    XDestroyImage(shot);
+    return image;
+}
+
+Image XSession::Capture(Window window) {
+    Rect client = Geometry(window);
+    return Capture(window, {0, 0, client.width, client.height});
+}
+
+::testing::AssertionResult XSession::WaitForPixels(Window window, const Rect& rect,
+                                                   const PixelTest& test, int minimum,
+                                                   double seconds) {
+    int seen = 0;
+    auto result = WaitFor(
+        "pixels in " + ToString(rect),
+        [&] {
+            seen = Capture(window, rect).Count(test);
+            return seen >= minimum;
+        },
+        seconds);
+    if (!result) {
+        result << " (wanted " << minimum << ", saw " << seen << ")";
+    }
+    return result;
+}
+
+::testing::AssertionResult XSession::WaitForNoPixels(Window window, const Rect& rect,
+                                                     const PixelTest& test, double seconds) {
+    int seen = 0;
+    auto result = WaitFor(
+        "no matching pixels in " + ToString(rect),
+        [&] {
+            seen = Capture(window, rect).Count(test);
+            return seen == 0;
+        },
+        seconds);
+    if (!result) {
+        result << " (still " << seen << ")";
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void ProgramTest::StartSession(bool withWindowManager) {
+    session_ = std::make_unique<XSession>(withWindowManager);
+    ASSERT_TRUE(session_->Ready()) << session_->Failure();
+}
+
+Program& ProgramTest::Launch(const LaunchOptions& options) {
+    programs_.push_back(std::make_unique<Program>(*session_, options));
+    Program& program = *programs_.back();
+    EXPECT_TRUE(program.Started()) << "cannot start " << options.program;
+    return program;
+}
+
+void ProgramTest::TearDown() {
+    if (session_ != nullptr && session_->Ready() && HasFailure()) {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name() + ".ppm";
+        std::replace(name.begin(), name.end(), '/', '_');
+        session_->Capture(session_->Root()).SavePpm(name);
+    }
+    for (auto& program : programs_) {
+        program->Kill();
+        EXPECT_EQ(program->Stdout(), "") << "the program wrote to stdout";
+        EXPECT_EQ(program->Stderr(), "") << "the program wrote to stderr";
+    }
+    programs_.clear();
+    session_.reset();
+}
+
+}  // namespace e2e
