@@ -1,12 +1,13 @@
 // NAME-probe: the program's frame rate beside the bare replay of the very same GL calls, in one
 // process and one GL context on the real GL and window system.
-//   NAME-probe --capture FILE [--rounds R] [--run-seconds S] [--verbose]
+//   NAME-probe --capture FILE [--rounds R] [--round-seconds S] [--verbose] [--only SIDE]
 // The capture (from NAME-capture) names the scene; the probe rebuilds it here through the same
 // handlers, checks that it reached the same state, and then alternates runs of the program's
 // RenderScene and runs of the replay, each frame started from that same state and finished with
 // glFinish. Prints a "# renderer" line and one row: program, nodes, program frames per second,
 // replay frames per second (each from the median frame time), and the median over the pairs of
-// frames of program frame time over replay frame time.
+// frames of program frame time over replay frame time. With --only program or --only replay it
+// draws that side alone, for a profiler to watch.
 #include <GL/freeglut.h>
 #include <time.h>
 #include <unistd.h>
@@ -25,7 +26,7 @@ namespace {
 
 constexpr double kWindowWaitSeconds = 10.0;
 constexpr int kWarmUpFrames = 3;
-constexpr int kMinFramesPerRun = 3;
+constexpr int kMinFramesPerRound = 1;
 
 double Now() {
     timespec ts;
@@ -76,10 +77,13 @@ int main(int argc, char** argv) {
     const BenchArgs args(argc, argv);
     const char* capturePath = args.Value("--capture");
     if (capturePath == nullptr)
-        return Fail("usage: --capture FILE [--rounds R] [--run-seconds S] [--verbose]");
+        return Fail("usage: --capture FILE [--rounds R] [--round-seconds S] [--verbose] "
+                    "[--only program|replay]");
     const int rounds = std::max(1, static_cast<int>(args.Number("--rounds", 7)));
-    const double runSeconds = args.Number("--run-seconds", 0.5);
+    const double roundSeconds = args.Number("--round-seconds", 1.0);
     const bool verbose = args.Flag("--verbose");
+    const std::string only = args.Value("--only") != nullptr ? args.Value("--only") : "";
+    const bool runProgram = only != "replay", runReplay = only != "program";
 
     CaptureInfo info;
     FrameCalls calls;
@@ -103,27 +107,35 @@ int main(int argc, char** argv) {
         return Fail("the scene differs from the captured one (pictures or screen size?)");
 
     PenApp& app = *gApp;
-    const auto program = [&] { app.RenderScene(); };
-    const auto replay = [&] { Replay(calls); };
+    const auto program = [&] {
+        if (runProgram) app.RenderScene();
+    };
+    const auto replay = [&] {
+        if (runReplay) Replay(calls);
+    };
 
-    // The first frames compile the rasteriser's shaders and fault in the buffers.
+    // The first frames compile the rasteriser's shaders and fault in the buffers. Frames slower
+    // than a round are warm after one pair.
     double warm = 0.0;
-    for (int i = 0; i < kWarmUpFrames; ++i) {
-        TimeFrame(replay, snapshot, app);
+    int warmFrames = 0;
+    while (warmFrames < kWarmUpFrames && warm < roundSeconds) {
+        warm += TimeFrame(replay, snapshot, app);
         warm += TimeFrame(program, snapshot, app);
+        ++warmFrames;
     }
     const int frames =
-        std::max(kMinFramesPerRun, static_cast<int>(runSeconds * kWarmUpFrames / warm + 0.5));
+        std::max(kMinFramesPerRound, static_cast<int>(roundSeconds * warmFrames / warm + 0.5));
 
     // The two sides alternate frame by frame, and which goes first alternates too, so that a
     // change in the machine's load falls on both alike; medians set aside the frames that the
     // scheduler interrupted.
     std::vector<double> programTimes, replayTimes, ratios;
+    int pair = 0;
     for (int r = 0; r < rounds; ++r) {
         double p = 0.0, q = 0.0;
         for (int i = 0; i < frames; ++i) {
             double pi, qi;
-            if (i % 2 == 0) {
+            if (pair++ % 2 == 0) {
                 pi = TimeFrame(program, snapshot, app);
                 qi = TimeFrame(replay, snapshot, app);
             } else {
@@ -142,7 +154,12 @@ int main(int argc, char** argv) {
     }
 
     std::printf("# renderer %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    std::printf("%s\t%d\t%.1f\t%.1f\t%.3f\n", PEN_PROGRAM_NAME, info.nodes,
-                1.0 / Median(programTimes), 1.0 / Median(replayTimes), Median(ratios));
+    if (runProgram && runReplay) {
+        std::printf("%s\t%d\t%.1f\t%.1f\t%.3f\n", PEN_PROGRAM_NAME, info.nodes,
+                    1.0 / Median(programTimes), 1.0 / Median(replayTimes), Median(ratios));
+    } else {
+        std::printf("%s\t%d\t%.1f (%s only)\n", PEN_PROGRAM_NAME, info.nodes,
+                    1.0 / Median(runProgram ? programTimes : replayTimes), only.c_str());
+    }
     return 0;
 }

@@ -6,7 +6,7 @@
 #   bench/run_probe.sh pen-rays:10000 pen-echo:1024 pen-plain   chosen programs and counts
 # A program named without a count is run at 100 and at its capacity ("max").
 # Environment: PEN_BENCH_BUILD (build folder, default build-bench), PEN_PROBE_ROUNDS (7),
-# PEN_PROBE_RUN_SECONDS (0.5, per run of each side), PEN_PROBE_VERBOSE=1 for the rounds.
+# PEN_PROBE_ROUND_SECONDS (1, per round of both sides), PEN_PROBE_VERBOSE=1 for the rounds.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/deps.sh"
@@ -62,7 +62,7 @@ for case in "${cases[@]}"; do
         verbose=()
         [ "${PEN_PROBE_VERBOSE:-0}" = 1 ] && verbose=(--verbose)
         out=$(cd "$pictures" && "$build/bench/$program-probe" --capture "$capture" \
-            --rounds "${PEN_PROBE_ROUNDS:-7}" --run-seconds "${PEN_PROBE_RUN_SECONDS:-0.5}" \
+            --rounds "${PEN_PROBE_ROUNDS:-7}" --round-seconds "${PEN_PROBE_ROUND_SECONDS:-1}" \
             "${verbose[@]}")
         rm -f "$capture"
         if [ -z "$shown_renderer" ]; then
