@@ -28,11 +28,19 @@ constexpr double kWindowWaitSeconds = 10.0;
 constexpr int kWarmUpFrames = 3;
 constexpr int kMinFramesPerRound = 1;
 
-double Now() {
+double Clock(clockid_t clock) {
     timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(clock, &ts);
     return ts.tv_sec + ts.tv_nsec * 1e-9;
 }
+double Now() { return Clock(CLOCK_MONOTONIC); }
+// Time this thread has run: the program's and GL's front end, not the rasteriser's threads.
+double ThreadTime() { return Clock(CLOCK_THREAD_CPUTIME_ID); }
+
+struct FrameTime {
+    double wall = 0.0;
+    double thread = 0.0;
+};
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", PEN_PROGRAM_NAME "-probe", message.c_str());
@@ -57,12 +65,12 @@ bool WaitForWindow(int width, int height) {
 // Seconds spent in one frame of draw, waited for to the end with glFinish. The state is restored
 // before the clock starts.
 template <typename Draw>
-double TimeFrame(Draw draw, const SceneSnapshot& snapshot, PenApp& app) {
+FrameTime TimeFrame(Draw draw, const SceneSnapshot& snapshot, PenApp& app) {
     snapshot.Restore(app);
-    const double start = Now();
+    const double start = Now(), threadStart = ThreadTime();
     draw();
     glFinish();
-    return Now() - start;
+    return FrameTime{Now() - start, ThreadTime() - threadStart};
 }
 
 double Median(std::vector<double> v) {
@@ -119,8 +127,8 @@ int main(int argc, char** argv) {
     double warm = 0.0;
     int warmFrames = 0;
     while (warmFrames < kWarmUpFrames && warm < roundSeconds) {
-        warm += TimeFrame(replay, snapshot, app);
-        warm += TimeFrame(program, snapshot, app);
+        warm += TimeFrame(replay, snapshot, app).wall;
+        warm += TimeFrame(program, snapshot, app).wall;
         ++warmFrames;
     }
     const int frames =
@@ -132,9 +140,9 @@ int main(int argc, char** argv) {
     std::vector<double> programTimes, replayTimes, ratios;
     int pair = 0;
     for (int r = 0; r < rounds; ++r) {
-        double p = 0.0, q = 0.0;
+        FrameTime p, q;
         for (int i = 0; i < frames; ++i) {
-            double pi, qi;
+            FrameTime pi, qi;
             if (pair++ % 2 == 0) {
                 pi = TimeFrame(program, snapshot, app);
                 qi = TimeFrame(replay, snapshot, app);
@@ -142,15 +150,24 @@ int main(int argc, char** argv) {
                 qi = TimeFrame(replay, snapshot, app);
                 pi = TimeFrame(program, snapshot, app);
             }
-            programTimes.push_back(pi);
-            replayTimes.push_back(qi);
-            ratios.push_back(pi / qi);
-            p += pi;
-            q += qi;
+            programTimes.push_back(pi.wall);
+            replayTimes.push_back(qi.wall);
+            ratios.push_back(pi.wall / qi.wall);
+            p.wall += pi.wall;
+            p.thread += pi.thread;
+            q.wall += qi.wall;
+            q.thread += qi.thread;
         }
-        if (verbose)
-            std::fprintf(stderr, "round %d: %d frames each, program %.3f ms, replay %.3f ms\n",
-                         r, frames, 1e3 * p / frames, 1e3 * q / frames);
+        if (!verbose) continue;
+        std::fprintf(stderr, "round %d: %d frames, ms per frame (of it on the main thread):", r,
+                     frames);
+        if (runProgram)
+            std::fprintf(stderr, " program %.3f (%.3f)", 1e3 * p.wall / frames,
+                         1e3 * p.thread / frames);
+        if (runReplay)
+            std::fprintf(stderr, " replay %.3f (%.3f)", 1e3 * q.wall / frames,
+                         1e3 * q.thread / frames);
+        std::fputc('\n', stderr);
     }
 
     std::printf("# renderer %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));

@@ -81,10 +81,10 @@ struct Atoms {
 };
 
 Atoms InternAtoms(Display* display) {
-    const char* names[] = {"WM_STATE", "WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME",
-                           "UTF8_STRING", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE",
-                           "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_STATE",
-                           "_NET_WM_STATE_MODAL", "_MOTIF_WM_HINTS"};
+    const char* names[] = {
+        "WM_STATE",      "WM_PROTOCOLS",        "WM_DELETE_WINDOW",    "_NET_WM_NAME",
+        "UTF8_STRING",   "_NET_WM_PID",         "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG",
+        "_NET_WM_STATE", "_NET_WM_STATE_MODAL", "_MOTIF_WM_HINTS"};
     const int kCount = sizeof names / sizeof names[0];
     Atom atoms[kCount] = {};
     XInternAtoms(display, const_cast<char**>(names), kCount, False, atoms);
@@ -313,18 +313,17 @@ private:
         XSetWindowAttributes attributes;
         attributes.background_pixel = face_;
         attributes.border_pixel = black;
-        attributes.event_mask = KeyPressMask | StructureNotifyMask | FocusChangeMask;
-        box_ = XCreateWindow(display_, root_, x, y, width, height, 0, CopyFromParent, InputOutput,
-                             CopyFromParent, CWBackPixel | CWBorderPixel | CWEventMask,
-                             &attributes);
+        attributes.event_mask = KeyPressMask | StructureNotifyMask;
+        box_ =
+            XCreateWindow(display_, root_, x, y, width, height, 0, CopyFromParent, InputOutput,
+                          CopyFromParent, CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
 
         attributes.event_mask = ExposureMask;
         text_ = XCreateWindow(display_, box_, kPadding, kPadding, textWidth > 0 ? textWidth : 1,
                               textHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
                               CWBackPixel | CWEventMask, &attributes);
         attributes.event_mask =
-            ExposureMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask |
-            LeaveWindowMask;
+            ExposureMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask;
         button_ = XCreateWindow(display_, box_, (width - kButtonWidth) / 2,
                                 height - kPadding - kButtonHeight, kButtonWidth - 2,
                                 kButtonHeight - 2, 1, CopyFromParent, InputOutput, CopyFromParent,
@@ -405,9 +404,8 @@ private:
     // never reach the editor, not even after the box has gone.
     void RaiseShields() {
         for (Window window : {mainWindow_, owner_}) {
-            if (window == None ||
-                std::find(shieldedWindows_.begin(), shieldedWindows_.end(), window) !=
-                    shieldedWindows_.end()) {
+            if (window == None || std::find(shieldedWindows_.begin(), shieldedWindows_.end(),
+                                            window) != shieldedWindows_.end()) {
                 continue;
             }
             shieldedWindows_.push_back(window);
@@ -456,59 +454,60 @@ private:
 
     void Handle(const XEvent& event) {
         switch (event.type) {
-        case MapNotify:
-            if (event.xmap.window == box_) {
-                mapped_ = true;
-                TakeKeyboard();
-            }
-            break;
-        case Expose:
-            if (event.xexpose.count == 0) {
-                Draw(event.xexpose.window);
-            }
-            break;
-        case KeyPress: {
-            if (event.xkey.window != box_) {
+            case MapNotify:
+                if (event.xmap.window == box_) {
+                    mapped_ = true;
+                    TakeKeyboard();
+                }
                 break;
-            }
-            XKeyEvent key = event.xkey;
-            KeySym sym = XLookupKeysym(&key, 0);
-            if (sym == XK_Return || sym == XK_KP_Enter || sym == XK_Escape || sym == XK_space) {
-                done_ = true;
-            }
-            break;
-        }
-        case ButtonPress:
-            if (event.xbutton.window == button_ && event.xbutton.button == Button1) {
-                buttonHeld_ = true;
-                SetButtonDown(true);
-            }
-            break;
-        case ButtonRelease:
-            if (event.xbutton.window == button_ && event.xbutton.button == Button1 &&
-                buttonHeld_) {
-                buttonHeld_ = false;
-                SetButtonDown(false);
-                if (InsideButton(event.xbutton.x, event.xbutton.y)) {
+            case Expose:
+                if (event.xexpose.count == 0) {
+                    Draw(event.xexpose.window);
+                }
+                break;
+            case KeyPress: {
+                if (event.xkey.window != box_) {
+                    break;
+                }
+                XKeyEvent key = event.xkey;
+                KeySym sym = XLookupKeysym(&key, 0);
+                if (sym == XK_Return || sym == XK_KP_Enter || sym == XK_Escape || sym == XK_space) {
                     done_ = true;
                 }
+                break;
             }
-            break;
-        case EnterNotify:
-        case LeaveNotify:
-            if (event.xcrossing.window == button_ && buttonHeld_) {
-                SetButtonDown(event.type == EnterNotify);
-            }
-            break;
-        case ClientMessage:
-            if (event.xclient.window == box_ && event.xclient.message_type == atoms_.wmProtocols &&
-                event.xclient.format == 32 &&
-                static_cast<Atom>(event.xclient.data.l[0]) == atoms_.wmDeleteWindow) {
-                done_ = true;
-            }
-            break;
-        default:
-            break;
+            case ButtonPress:
+                if (event.xbutton.window == button_ && event.xbutton.button == Button1) {
+                    buttonHeld_ = true;
+                    SetButtonDown(true);
+                }
+                break;
+            case ButtonRelease:
+                if (event.xbutton.window == button_ && event.xbutton.button == Button1 &&
+                    buttonHeld_) {
+                    buttonHeld_ = false;
+                    SetButtonDown(false);
+                    if (InsideButton(event.xbutton.x, event.xbutton.y)) {
+                        done_ = true;
+                    }
+                }
+                break;
+            case EnterNotify:
+            case LeaveNotify:
+                if (event.xcrossing.window == button_ && buttonHeld_) {
+                    SetButtonDown(event.type == EnterNotify);
+                }
+                break;
+            case ClientMessage:
+                if (event.xclient.window == box_ &&
+                    event.xclient.message_type == atoms_.wmProtocols &&
+                    event.xclient.format == 32 &&
+                    static_cast<Atom>(event.xclient.data.l[0]) == atoms_.wmDeleteWindow) {
+                    done_ = true;
+                }
+                break;
+            default:
+                break;
         }
     }
 

@@ -79,24 +79,24 @@ protected:
 
     void Dismiss(e2e::Window box, Dismissal how) {
         switch (how) {
-        case Dismissal::ClickOk: {
-            e2e::Window ok = Session().ChildNamed(box, "OK");
-            Rect area = Session().Geometry(ok);
-            Session().Click(ok, area.width / 2, area.height / 2);
-            break;
-        }
-        case Dismissal::Return:
-            Session().Key(box, XK_Return);
-            break;
-        case Dismissal::KeypadEnter:
-            Session().Key(box, XK_KP_Enter);
-            break;
-        case Dismissal::Escape:
-            Session().Key(box, XK_Escape);
-            break;
-        case Dismissal::CloseRequest:
-            Session().RequestClose(box);
-            break;
+            case Dismissal::ClickOk: {
+                e2e::Window ok = Session().ChildNamed(box, "OK");
+                Rect area = Session().Geometry(ok);
+                Session().Click(ok, area.width / 2, area.height / 2);
+                break;
+            }
+            case Dismissal::Return:
+                Session().Key(box, XK_Return);
+                break;
+            case Dismissal::KeypadEnter:
+                Session().Key(box, XK_KP_Enter);
+                break;
+            case Dismissal::Escape:
+                Session().Key(box, XK_Escape);
+                break;
+            case Dismissal::CloseRequest:
+                Session().RequestClose(box);
+                break;
         }
     }
 };
@@ -136,14 +136,12 @@ TEST_P(ErrorBoxTest, AnEmptyColourPictureBringsUpTwoModalBoxesInTurn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dismissals, ErrorBoxTest,
-    ::testing::Values(BoxCase{"OkThenReturn", true, Dismissal::ClickOk, Dismissal::Return},
-                      BoxCase{"KeypadEnterThenEscape", true, Dismissal::KeypadEnter,
-                              Dismissal::Escape},
-                      BoxCase{"CloseThenOk", true, Dismissal::CloseRequest, Dismissal::ClickOk},
-                      BoxCase{"NoManagerOkThenReturn", false, Dismissal::ClickOk,
-                              Dismissal::Return},
-                      BoxCase{"NoManagerEscapeThenClose", false, Dismissal::Escape,
-                              Dismissal::CloseRequest}),
+    ::testing::Values(
+        BoxCase{"OkThenReturn", true, Dismissal::ClickOk, Dismissal::Return},
+        BoxCase{"KeypadEnterThenEscape", true, Dismissal::KeypadEnter, Dismissal::Escape},
+        BoxCase{"CloseThenOk", true, Dismissal::CloseRequest, Dismissal::ClickOk},
+        BoxCase{"NoManagerOkThenReturn", false, Dismissal::ClickOk, Dismissal::Return},
+        BoxCase{"NoManagerEscapeThenClose", false, Dismissal::Escape, Dismissal::CloseRequest}),
     [](const ::testing::TestParamInfo<BoxCase>& info) { return info.param.name; });
 
 }  // namespace

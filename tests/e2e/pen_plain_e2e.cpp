@@ -39,8 +39,8 @@ TEST_F(PenPlainTest, ThreeClicksDrawAFilledTriangleWithItsAnchorMarks) {
 
 struct ToolCase {
     const char* name;
-    int iconX;           // where on the tool bar to press
-    bool placesNode;     // whether a press on the canvas then leaves a mark
+    int iconX;        // where on the tool bar to press
+    bool placesNode;  // whether a press on the canvas then leaves a mark
 };
 
 void PrintTo(const ToolCase& c, std::ostream* out) {
@@ -69,14 +69,11 @@ TEST_P(PenPlainToolBarTest, APressOnAnIconSwitchesTheTool) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Icons, PenPlainToolBarTest,
-                         ::testing::Values(ToolCase{"Arrow", 40, false},
-                                           ToolCase{"ArrowLeftEdge", 32, false},
-                                           ToolCase{"Pen", 10, true},
-                                           ToolCase{"PenRightEdge", 31, true}),
-                         [](const ::testing::TestParamInfo<ToolCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Icons, PenPlainToolBarTest,
+    ::testing::Values(ToolCase{"Arrow", 40, false}, ToolCase{"ArrowLeftEdge", 32, false},
+                      ToolCase{"Pen", 10, true}, ToolCase{"PenRightEdge", 31, true}),
+    [](const ::testing::TestParamInfo<ToolCase>& info) { return info.param.name; });
 
 struct DeleteCase {
     const char* name;
@@ -89,8 +86,7 @@ void PrintTo(const DeleteCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class PenPlainDeleteTest : public PenPlainTest, public ::testing::WithParamInterface<DeleteCase> {
-};
+class PenPlainDeleteTest : public PenPlainTest, public ::testing::WithParamInterface<DeleteCase> {};
 
 TEST_P(PenPlainDeleteTest, ABandOverThePathAndDeleteRemoveIt) {
     ASSERT_NO_FATAL_FAILURE(Start());

@@ -1,7 +1,7 @@
 #include "x_session.h"
 
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
@@ -52,8 +52,8 @@ std::string ReadWholeFile(const std::string& path) {
     return contents.str();
 }
 
-std::vector<std::string> EnvironmentWith(const std::vector<std::pair<std::string, std::string>>&
-                                             overrides) {
+std::vector<std::string> EnvironmentWith(
+    const std::vector<std::pair<std::string, std::string>>& overrides) {
     std::vector<std::string> result;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         std::string text = *entry;
@@ -85,8 +85,8 @@ std::vector<char*> PointersTo(std::vector<std::string>& strings) {
 // Starts argv detached in its own session: stdin and stdout from and to /dev/null unless given,
 // so no test runner waits on the child's pipes. keepFd stays open in the child.
 pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> environment,
-            const std::string& folder, const std::string& stdoutPath,
-            const std::string& stderrPath, int keepFd) {
+            const std::string& folder, const std::string& stdoutPath, const std::string& stderrPath,
+            int keepFd) {
     std::vector<char*> args = PointersTo(argv);
     std::vector<char*> env = PointersTo(environment);
     // Everything the child needs is prepared here: after fork it only makes system calls.
@@ -222,7 +222,7 @@ bool IsBright(Rgb c, int level) {
 
 // ---------------------------------------------------------------------------------------------
 
-Program::Program(XSession& session, const LaunchOptions& options) : session_(session) {
+Program::Program(XSession& session, const LaunchOptions& options) {
     folder_ = session.MakeTempFolder();
     workFolder_ = folder_ + "/work";
     std::error_code error;
@@ -244,10 +244,9 @@ Program::Program(XSession& session, const LaunchOptions& options) : session_(ses
     std::string noLeakCheck = asanOptions != nullptr && *asanOptions != '\0'
                                   ? std::string(asanOptions) + ":detect_leaks=0"
                                   : std::string("detect_leaks=0");
-    pid_ = Spawn(argv,
-                 EnvironmentWith({{"DISPLAY", session.DisplayName()}, {"ASAN_OPTIONS", noLeakCheck}}),
-                 workFolder_,
-                 folder_ + "/stdout", folder_ + "/stderr", -1);
+    pid_ = Spawn(
+        argv, EnvironmentWith({{"DISPLAY", session.DisplayName()}, {"ASAN_OPTIONS", noLeakCheck}}),
+        workFolder_, folder_ + "/stdout", folder_ + "/stderr", -1);
 }
 
 Program::~Program() {
@@ -330,8 +329,8 @@ XSession::~XSession() {
     StopProcess(windowManagerPid_);
     StopProcess(serverPid_);
     std::error_code error;
-    for (const std::string& folder : tempFolders_) {
-        fs::remove_all(folder, error);
+    for (const std::string& temp : tempFolders_) {
+        fs::remove_all(temp, error);
     }
     if (!folder_.empty()) {
         fs::remove_all(folder_, error);
@@ -358,8 +357,8 @@ bool XSession::StartServer() {
     }
     // The server writes the display number it chose to the pipe once it accepts clients.
     std::vector<std::string> argv = {OnPath("Xvfb"), "-displayfd", std::to_string(fds[1]),
-                                     "-noreset", "-nolisten", "tcp", "-screen", "0",
-                                     "1024x768x24"};
+                                     "-noreset",     "-nolisten",  "tcp",
+                                     "-screen",      "0",          "1024x768x24"};
     serverPid_ = Spawn(argv, EnvironmentWith({}), "", "", "", fds[1]);
     close(fds[1]);
     std::string number;
@@ -505,7 +504,9 @@ pid_t XSession::PidOf(Window window) {
     return pid;
 }
 
-std::vector<Window> XSession::TopLevelsOf(pid_t pid) {
+// Client top-level windows: children of the root without a window manager, the windows it
+// marked with WM_STATE inside its frames with one.
+std::vector<Window> XSession::TopLevels() {
     Atom wmState = XInternAtom(display_, "WM_STATE", False);
     std::vector<Window> all;
     CollectWindows(Root(), 0, &all);
@@ -527,9 +528,17 @@ std::vector<Window> XSession::TopLevelsOf(pid_t pid) {
             XFree(children);
         }
         std::vector<unsigned long> state;
-        bool topLevel = parent == Root() ||
-                        ReadWindowProperty(display_, window, wmState, wmState, &state);
-        if (topLevel && TransientFor(window) == None && PidOf(window) == pid) {
+        if (parent == Root() || ReadWindowProperty(display_, window, wmState, wmState, &state)) {
+            result.push_back(window);
+        }
+    }
+    return result;
+}
+
+std::vector<Window> XSession::TopLevelsOf(pid_t pid) {
+    std::vector<Window> result;
+    for (Window window : TopLevels()) {
+        if (TransientFor(window) == None && PidOf(window) == pid) {
             result.push_back(window);
         }
     }
@@ -554,25 +563,9 @@ Window XSession::WaitForMainWindow(pid_t pid, double seconds) {
 }
 
 std::vector<Window> XSession::TopLevelsNamed(const std::string& name) {
-    std::vector<Window> all;
-    CollectWindows(Root(), 0, &all);
     std::vector<Window> result;
-    for (Window window : all) {
-        Window rootReturn = None;
-        Window parent = None;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display_, window, &rootReturn, &parent, &children, &count)) {
-            continue;
-        }
-        if (children != nullptr) {
-            XFree(children);
-        }
-        Atom wmState = XInternAtom(display_, "WM_STATE", False);
-        std::vector<unsigned long> state;
-        bool topLevel = parent == Root() ||
-                        ReadWindowProperty(display_, window, wmState, wmState, &state);
-        if (topLevel && Name(window) == name) {
+    for (Window window : TopLevels()) {
+        if (Name(window) == name) {
             result.push_back(window);
         }
     }
@@ -695,13 +688,16 @@ void XSession::MoveTo(Window window, int x, int y) {
     Window child = None;
     XTranslateCoordinates(display_, window, Root(), x, y, &rootX, &rootY, &child);
     XTestFakeMotionEvent(display_, DefaultScreen(display_), rootX, rootY, CurrentTime);
-    WaitFor("the pointer to move", [&] {
-        int px = 0;
-        int py = 0;
-        unsigned int mask = 0;
-        PointerState(&px, &py, &mask);
-        return px == rootX && py == rootY;
-    }, kInputDeadline);
+    WaitFor(
+        "the pointer to move",
+        [&] {
+            int px = 0;
+            int py = 0;
+            unsigned int mask = 0;
+            PointerState(&px, &py, &mask);
+            return px == rootX && py == rootY;
+        },
+        kInputDeadline);
 }
 
 void XSession::Press(int button) {
@@ -724,13 +720,16 @@ void XSession::PointerState(int* rootX, int* rootY, unsigned int* mask) {
 
 void XSession::WaitForButton(int button, bool down) {
     const unsigned int bit = Button1Mask << (button - 1);
-    WaitFor("the button to change", [&] {
-        int x = 0;
-        int y = 0;
-        unsigned int mask = 0;
-        PointerState(&x, &y, &mask);
-        return ((mask & bit) != 0) == down;
-    }, kInputDeadline);
+    WaitFor(
+        "the button to change",
+        [&] {
+            int x = 0;
+            int y = 0;
+            unsigned int mask = 0;
+            PointerState(&x, &y, &mask);
+            return ((mask & bit) != 0) == down;
+        },
+        kInputDeadline);
 }
 
 void XSession::Click(Window window, int x, int y, int button) {

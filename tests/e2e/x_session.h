@@ -43,9 +43,6 @@ struct Rect {
         return x == other.x && y == other.y && width == other.width && height == other.height;
     }
     bool operator!=(const Rect& other) const { return !(*this == other); }
-    bool Contains(int px, int py) const {
-        return px >= x && py >= y && px < x + width && py < y + height;
-    }
 };
 
 std::ostream& operator<<(std::ostream& out, const Rect& rect);
@@ -122,7 +119,6 @@ public:
     std::string Stderr() const;
 
 private:
-    XSession& session_;
     std::string folder_;
     std::string workFolder_;
     pid_t pid_ = -1;
@@ -199,9 +195,8 @@ public:
     Image Capture(Window window, const Rect& rect);
     Image Capture(Window window);
     // Waits until at least minimum pixels of rect pass test.
-    ::testing::AssertionResult WaitForPixels(Window window, const Rect& rect,
-                                             const PixelTest& test, int minimum = 1,
-                                             double seconds = kDefaultDeadline);
+    ::testing::AssertionResult WaitForPixels(Window window, const Rect& rect, const PixelTest& test,
+                                             int minimum = 1, double seconds = kDefaultDeadline);
     // Waits until no pixel of rect passes test.
     ::testing::AssertionResult WaitForNoPixels(Window window, const Rect& rect,
                                                const PixelTest& test,
@@ -216,6 +211,7 @@ private:
     bool WindowManagerUp();
     void PointerState(int* rootX, int* rootY, unsigned int* mask);
     void WaitForButton(int button, bool down);
+    std::vector<Window> TopLevels();
     void CollectWindows(Window window, int depth, std::vector<Window>* out);
     void StopProcess(pid_t pid);
 

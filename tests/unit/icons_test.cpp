@@ -18,7 +18,7 @@ using Messages = std::vector<std::pair<std::string, std::string>>;
 void WriteFile(const char* name, const Bytes& bytes) {
     FILE* f = fopen(name, "wb");
     ASSERT_NE(f, nullptr);
-    fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);
 }
 
