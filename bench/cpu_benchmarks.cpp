@@ -74,7 +74,8 @@ void MoveSelection(benchmark::State& state) {
     app.MousePress(kEmptyX, kSceneHeight - 40);
     app.MouseMotion(0, 0);
     app.MouseRelease(0, 0);
-    const int x = static_cast<int>(app.nodes[0].anchorX), y = static_cast<int>(app.nodes[0].anchorY);
+    const int x = static_cast<int>(app.nodes[0].anchorX);
+    const int y = static_cast<int>(app.nodes[0].anchorY);
     app.MousePress(x, y);
     int dx = 0;
     for (auto _ : state) {

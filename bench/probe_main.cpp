@@ -2,18 +2,19 @@
 // process and one GL context on the real GL and window system.
 //   NAME-probe --capture FILE [--rounds R] [--round-seconds S] [--verbose] [--only SIDE]
 // The capture (from NAME-capture) names the scene; the probe rebuilds it here through the same
-// handlers, checks that it reached the same state, and then alternates runs of the program's
-// RenderScene and runs of the replay, each frame started from that same state and finished with
-// glFinish. Prints a "# renderer" line and one row: program, nodes, program frames per second,
-// replay frames per second (each from the median frame time), and the median over the pairs of
-// frames of program frame time over replay frame time. With --only program or --only replay it
-// draws that side alone, for a profiler to watch.
+// handlers and checks that it reached the same state and that both sides draw the same
+// picture. It then alternates frames of the program's RenderScene and of the replay, each frame
+// started from that same state and finished with glFinish. Prints a "# renderer" line and one
+// row: program, nodes, program frames per second, replay frames per second (each from the median
+// frame time), the median over the pairs of frames of program frame time over replay frame time,
+// and the same ratio of the main thread's processor time alone: the rasteriser's threads do the
+// same work for both sides, so this one is far less disturbed by a busy machine. With --only
+// program or --only replay it draws that side alone, for a profiler to watch.
 #include <GL/freeglut.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -62,8 +63,8 @@ bool WaitForWindow(int width, int height) {
     return false;
 }
 
-// Seconds spent in one frame of draw, waited for to the end with glFinish. The state is restored
-// before the clock starts.
+// One frame of draw, waited for to the end with glFinish: its seconds on the clock and on the
+// main thread. The state is restored before the clocks start.
 template <typename Draw>
 FrameTime TimeFrame(Draw draw, const SceneSnapshot& snapshot, PenApp& app) {
     snapshot.Restore(app);
@@ -71,6 +72,21 @@ FrameTime TimeFrame(Draw draw, const SceneSnapshot& snapshot, PenApp& app) {
     draw();
     glFinish();
     return FrameTime{Now() - start, ThreadTime() - threadStart};
+}
+
+// The picture one frame of draw made, read from the back buffer: the software renderer's swap
+// copies it to the window and leaves it there.
+template <typename Draw>
+std::vector<unsigned char> Picture(Draw draw, const SceneSnapshot& snapshot, PenApp& app,
+                                   int width, int height) {
+    snapshot.Restore(app);
+    draw();
+    glFinish();
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
 }
 
 double Median(std::vector<double> v) {
@@ -122,6 +138,16 @@ int main(int argc, char** argv) {
         if (runReplay) Replay(calls);
     };
 
+    if (runProgram && runReplay) {
+        const std::vector<unsigned char> drawn =
+            Picture(program, snapshot, app, info.width, info.height);
+        // Every frame draws the tool bar, so an all-black picture means nothing was read back.
+        if (std::all_of(drawn.begin(), drawn.end(), [](unsigned char c) { return c == 0; }))
+            return Fail("cannot read the frame back to compare the two sides");
+        if (drawn != Picture(replay, snapshot, app, info.width, info.height))
+            return Fail("the replay draws another picture than the program");
+    }
+
     // The first frames compile the rasteriser's shaders and fault in the buffers. Frames slower
     // than a round are warm after one pair.
     double warm = 0.0;
@@ -137,7 +163,7 @@ int main(int argc, char** argv) {
     // The two sides alternate frame by frame, and which goes first alternates too, so that a
     // change in the machine's load falls on both alike; medians set aside the frames that the
     // scheduler interrupted.
-    std::vector<double> programTimes, replayTimes, ratios;
+    std::vector<double> programTimes, replayTimes, ratios, threadRatios;
     int pair = 0;
     for (int r = 0; r < rounds; ++r) {
         FrameTime p, q;
@@ -153,6 +179,7 @@ int main(int argc, char** argv) {
             programTimes.push_back(pi.wall);
             replayTimes.push_back(qi.wall);
             ratios.push_back(pi.wall / qi.wall);
+            threadRatios.push_back(pi.thread / qi.thread);
             p.wall += pi.wall;
             p.thread += pi.thread;
             q.wall += qi.wall;
@@ -172,8 +199,9 @@ int main(int argc, char** argv) {
 
     std::printf("# renderer %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     if (runProgram && runReplay) {
-        std::printf("%s\t%d\t%.1f\t%.1f\t%.3f\n", PEN_PROGRAM_NAME, info.nodes,
-                    1.0 / Median(programTimes), 1.0 / Median(replayTimes), Median(ratios));
+        std::printf("%s\t%d\t%.1f\t%.1f\t%.3f\t%.3f\n", PEN_PROGRAM_NAME, info.nodes,
+                    1.0 / Median(programTimes), 1.0 / Median(replayTimes), Median(ratios),
+                    Median(threadRatios));
     } else {
         std::printf("%s\t%d\t%.1f (%s only)\n", PEN_PROGRAM_NAME, info.nodes,
                     1.0 / Median(runProgram ? programTimes : replayTimes), only.c_str());

@@ -8,7 +8,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/deps.sh"
-. "$top/bench/xvfb.sh"
+. "$top/bench/bench_env.sh"
 [ $# -ge 2 ] || { echo "usage: $0 PROGRAM NODES [program|replay]" >&2; exit 2; }
 program=$1 nodes=$2 side=${3:-program}
 pen_install_packages "${PEN_RUN_PACKAGES[@]}" "${PEN_BENCH_PACKAGES[@]}" xvfb linux-perf
@@ -41,7 +41,7 @@ perf script -i "$data" -F comm,tid,ip,sym,dso 2>/dev/null | awk -v probe="$progr
             what = "rasteriser threads: llvmpipe"
         } else if (dso == probe && sym == "Replay") {
             what = "main thread: the replay loop"
-        } else if (dso == probe && sym ~ /ReadCapture|AppendCall|StateDigest|PrepareScene|FillPath/) {
+        } else if (dso == probe && sym ~ /ReadCapture|AppendCall|StateDigest|FillPath/) {
             what = "main thread: the probe setting up"
         } else if (dso == probe) {
             what = "main thread: the program"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The frame-rate probe: each program's frames per second beside the bare replay of the same GL
 # calls, on Mesa's software renderer under a private Xvfb, and their ratio (program frame time
-# over replay frame time; 1.05 means the program's own work adds 5 percent to a frame).
+# over replay frame time; 1.05 means the program's own work adds 5 percent to a frame). The last
+# column is the same ratio of the main thread's processor time alone, which a busy machine
+# disturbs far less: the rasteriser's threads do the same work for both sides.
 #   bench/run_probe.sh                      every program at 100 nodes and at its capacity
 #   bench/run_probe.sh pen-rays:10000 pen-echo:1024 pen-plain   chosen programs and counts
 # A program named without a count is run at 100 and at its capacity ("max").
@@ -11,7 +13,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/deps.sh"
-. "$top/bench/xvfb.sh"
+. "$top/bench/bench_env.sh"
 pen_install_packages "${PEN_RUN_PACKAGES[@]}" "${PEN_BENCH_PACKAGES[@]}" xvfb
 pen_bench_build
 pen_start_xvfb "$(mktemp -d /tmp/pen-probe-XXXXXX)"
@@ -26,7 +28,8 @@ fi
 verbose=()
 [ "${PEN_PROBE_VERBOSE:-0}" = 1 ] && verbose=(--verbose)
 
-printf '%-10s %6s %12s %12s %7s\n' program nodes program_fps replay_fps ratio
+row='%-10s %6s %12s %12s %7s %11s\n'
+printf "$row" program nodes program_fps replay_fps ratio main_ratio
 renderer=
 for case in "${cases[@]}"; do
     program=${case%%:*}
@@ -40,8 +43,8 @@ for case in "${cases[@]}"; do
             "${verbose[@]}")
         rm -f "$capture"
         [ -n "$renderer" ] || renderer=$(grep '^# renderer' <<<"$out" || true)
-        while IFS=$'\t' read -r name count pfps rfps ratio; do
-            printf '%-10s %6s %12s %12s %7s\n' "$name" "$count" "$pfps" "$rfps" "$ratio"
+        while IFS=$'\t' read -r name count pfps rfps ratio main; do
+            printf "$row" "$name" "$count" "$pfps" "$rfps" "$ratio" "$main"
         done < <(grep -v '^#' <<<"$out")
     done
 done

@@ -7,7 +7,7 @@ set -euo pipefail
 PEN_RUN_PACKAGES=(cmake g++ make freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev)
 # What the test suite adds: GoogleTest, an X server and a window manager for the end-to-end
 # tests, XTest to drive them, clang and its sanitizer runtimes for the fuzzer.
-PEN_TEST_PACKAGES=(libgtest-dev libxtst-dev xvfb openbox clang libclang-rt-dev)
+PEN_TEST_PACKAGES=(libgtest-dev libxtst-dev libxres-dev xvfb openbox clang libclang-rt-dev)
 # The benchmarks.
 PEN_BENCH_PACKAGES=(libbenchmark-dev)
 

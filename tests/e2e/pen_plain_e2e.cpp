@@ -88,6 +88,9 @@ void PrintTo(const DeleteCase& c, std::ostream* out) {
 
 class PenPlainDeleteTest : public PenPlainTest, public ::testing::WithParamInterface<DeleteCase> {};
 
+// A corner of the band that the test drags, out of the triangle's reach.
+constexpr Rect kBandOnly{540, 160, 40, 40};
+
 TEST_P(PenPlainDeleteTest, ABandOverThePathAndDeleteRemoveIt) {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(DrawTriangle());
@@ -100,9 +103,14 @@ TEST_P(PenPlainDeleteTest, ABandOverThePathAndDeleteRemoveIt) {
             EXPECT_TRUE(Session().WaitForNoPixels(window_, part, NotBlack));
         }
     } else {
-        // Keys are handled in order: once c has opened the path, the delete key has been seen.
+        // Input is handled in order: a frame without the band and with the path opened by c
+        // comes after the delete key. Both in one frame, as the band hides the outline.
         Session().Key(window_, XK_c);
-        ASSERT_TRUE(Session().WaitForNoPixels(window_, Around(Between(kC, kA), 2), IsOutline));
+        ASSERT_TRUE(Session().WaitFor("the band gone and the path open", [this] {
+            Image shot = Shot();
+            return shot.Count(kBandOnly, NotBlack) == 0 &&
+                   shot.Count(Around(Between(kC, kA), 2), IsOutline) == 0;
+        }));
         EXPECT_GT(Shot().Count(Around(Centre(), 20), IsFill), 1200);
         EXPECT_GE(Shot().Count(Around(kC, 2), IsBright), 20);
     }

@@ -306,7 +306,8 @@ std::string Program::Stderr() const {
 
 // ---------------------------------------------------------------------------------------------
 
-XSession::XSession(bool withWindowManager) {
+XSession::XSession(bool withWindowManager, int screenWidth, int screenHeight)
+    : screenWidth_(screenWidth), screenHeight_(screenHeight) {
     XSetErrorHandler(IgnoreXError);
     char pattern[] = "/tmp/pen-e2e-XXXXXX";
     if (mkdtemp(pattern) == nullptr) {
@@ -356,9 +357,10 @@ bool XSession::StartServer() {
         return false;
     }
     // The server writes the display number it chose to the pipe once it accepts clients.
+    std::string screen = std::to_string(screenWidth_) + "x" + std::to_string(screenHeight_) + "x24";
     std::vector<std::string> argv = {OnPath("Xvfb"), "-displayfd", std::to_string(fds[1]),
                                      "-noreset",     "-nolisten",  "tcp",
-                                     "-screen",      "0",          "1024x768x24"};
+                                     "-screen",      "0",          screen};
     serverPid_ = Spawn(argv, EnvironmentWith({}), "", "", "", fds[1]);
     close(fds[1]);
     std::string number;

@@ -43,6 +43,9 @@ struct Rect {
         return x == other.x && y == other.y && width == other.width && height == other.height;
     }
     bool operator!=(const Rect& other) const { return !(*this == other); }
+    bool Contains(int px, int py) const {
+        return px >= x && py >= y && px < x + width && py < y + height;
+    }
 };
 
 std::ostream& operator<<(std::ostream& out, const Rect& rect);
@@ -129,7 +132,7 @@ private:
 // A private X server, picked by the server itself (-displayfd), with openbox on request.
 class XSession {
 public:
-    explicit XSession(bool withWindowManager);
+    explicit XSession(bool withWindowManager, int screenWidth = 1024, int screenHeight = 768);
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -215,6 +218,8 @@ private:
     void CollectWindows(Window window, int depth, std::vector<Window>* out);
     void StopProcess(pid_t pid);
 
+    int screenWidth_ = 1024;
+    int screenHeight_ = 768;
     std::string failure_;
     std::string displayName_;
     Display* display_ = nullptr;

@@ -1,0 +1,577 @@
+// Soak: each program under a long, seeded stream of random real input on a private X server with
+// a window manager. Afterwards it must still run and draw, have said nothing on stderr (where the
+// sanitizers of an instrumented build report) and hold no more memory than after its warm-up.
+//
+//   PEN_SOAK_SEED    the seed (default 1); a failure names it, so the same run can be replayed
+//   PEN_SOAK_EVENTS  random input events per program (default 1500)
+//   PEN_SOAK_FILL    1: fill every program to capacity with quick clicks half way through the
+//                    run; 0: never; unset: only programs that hold 1024 nodes or fewer
+// tests/e2e/soak.sh runs long ones.
+#include <X11/keysym.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "x_session.h"
+
+namespace {
+
+using e2e::Rect;
+using e2e::Rgb;
+using e2e::Window;
+using Clock = std::chrono::steady_clock;
+
+struct SoakCase {
+    const char* name;
+    const char* program;
+    int capacity;
+};
+
+void PrintTo(const SoakCase& c, std::ostream* out) {
+    *out << c.program;
+}
+
+constexpr uint64_t kDefaultSeed = 1;
+constexpr long kDefaultEvents = 1500;
+// Paths this long fill within seconds of clicking; longer ones only when asked for.
+constexpr int kQuickFillCapacity = 1024;
+// Clicks beyond capacity, so that the path is full whatever it held before.
+constexpr int kFillSurplus = 40;
+// A checkpoint (alive, drawing, memory) follows every this many events.
+constexpr long kCheckpointEvery = 200;
+// The baseline is the first checkpoint after this many events and seconds: by then the GL
+// driver has made its buffers for both window sizes and the allocator's quarantine is full.
+constexpr long kWarmUpEvents = 300;
+constexpr double kWarmUpSeconds = 6.0;
+// Resident growth from the baseline to the end. Runs of 1500 to 100000 events grew by less than
+// 1 MiB, and the pages of a full path are 0.3 MiB; a leak of even a few bytes per event or a
+// page per frame would pass this within minutes.
+constexpr long kRssGrowthLimitKb = 4 * 1024;
+// Freed memory the sanitizer holds back to catch late uses: small enough to fill during the
+// warm-up, so that the memory checked afterwards is the program's and not the quarantine's.
+constexpr const char* kAsanOptions = "quarantine_size_mb=16:halt_on_error=1";
+constexpr const char* kUbsanOptions = "print_stacktrace=1:halt_on_error=1";
+constexpr size_t kTrailLength = 40;
+
+long EnvNumber(const char* name, long fallback) {
+    const char* text = getenv(name);
+    if (text == nullptr || *text == '\0') return fallback;
+    return std::strtol(text, nullptr, 10);
+}
+
+struct Memory {
+    long rssKb = -1;
+    long peakKb = -1;
+};
+
+Memory ReadMemory(pid_t pid) {
+    Memory memory;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") status >> memory.rssKb;
+        if (key == "VmHWM:") status >> memory.peakKb;
+    }
+    return memory;
+}
+
+// Sets a variable for the programs launched while it lives; what the caller's environment
+// already says comes last and so wins.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+        const char* old = getenv(name);
+        if (old != nullptr) {
+            hadOld_ = true;
+            old_ = old;
+        }
+        std::string combined = hadOld_ && !old_.empty() ? value + ":" + old_ : value;
+        setenv(name, combined.c_str(), 1);
+    }
+    ~ScopedEnvironment() {
+        if (hadOld_) {
+            setenv(name_, old_.c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    bool hadOld_ = false;
+    std::string old_;
+};
+
+// The standard engines give the same numbers everywhere, unlike the standard distributions.
+class Dice {
+public:
+    explicit Dice(uint64_t seed) : engine_(seed) {}
+    // 0 .. n - 1.
+    int Below(int n) { return n <= 1 ? 0 : static_cast<int>(engine_() % static_cast<uint64_t>(n)); }
+    // lo .. hi inclusive.
+    int Between(int lo, int hi) { return lo + Below(hi - lo + 1); }
+    bool Percent(int p) { return Below(100) < p; }
+    // An index drawn by the weights.
+    int Pick(const std::vector<int>& weights) {
+        int total = 0;
+        for (int w : weights) total += w;
+        int roll = Below(total);
+        for (size_t i = 0; i < weights.size(); ++i) {
+            if (roll < weights[i]) return static_cast<int>(i);
+            roll -= weights[i];
+        }
+        return 0;
+    }
+
+private:
+    std::mt19937_64 engine_;
+};
+
+struct KeyChoice {
+    const char* name;
+    unsigned long keysym;
+    std::vector<unsigned long> held;
+    int weight;
+};
+
+// Everything but Esc, which ends the program, and the chords of the window manager (Alt and
+// Super ones, Print), which would take the window or the keyboard away.
+const std::vector<KeyChoice>& Keys() {
+    static const std::vector<KeyChoice> keys = {
+        {"c", XK_c, {}, 6},
+        {"p", XK_p, {}, 6},
+        {"v", XK_v, {}, 6},
+        {"BackSpace", XK_BackSpace, {}, 4},
+        {"Delete", XK_Delete, {}, 4},
+        {"F11", XK_F11, {}, 1},
+        {"C", XK_c, {XK_Shift_L}, 1},
+        {"P", XK_p, {XK_Shift_L}, 1},
+        {"V", XK_v, {XK_Shift_L}, 1},
+        {"Ctrl+c", XK_c, {XK_Control_L}, 1},
+        {"Ctrl+v", XK_v, {XK_Control_L}, 1},
+        {"Shift+Delete", XK_Delete, {XK_Shift_L}, 1},
+        {"a", XK_a, {}, 1},
+        {"x", XK_x, {}, 1},
+        {"1", XK_1, {}, 1},
+        {"space", XK_space, {}, 1},
+        {"Return", XK_Return, {}, 1},
+        {"Tab", XK_Tab, {}, 1},
+        {"F1", XK_F1, {}, 1},
+        {"F10", XK_F10, {}, 1},
+        {"F12", XK_F12, {}, 1},
+        {"Left", XK_Left, {}, 1},
+        {"Up", XK_Up, {}, 1},
+        {"Home", XK_Home, {}, 1},
+        {"KP_Delete", XK_KP_Delete, {}, 1},
+    };
+    return keys;
+}
+
+// The icons' masks let the canvas under them show through. The tool's highlight, white at half
+// strength over all of its icon, lifts every channel there to half white or more, whatever lies
+// beneath; the other icon shows the dark canvas, or the path's translucent colours, through its
+// mask.
+bool IsLit(Rgb c) {
+    return c.r >= 115 && c.g >= 115 && c.b >= 115;
+}
+bool IsUnlit(Rgb c) {
+    return !IsLit(c);
+}
+constexpr int kUnlitMaskPixels = 30;
+
+class SoakTest : public e2e::ProgramTest, public ::testing::WithParamInterface<SoakCase> {
+protected:
+    void SetUp() override {
+        seed_ = static_cast<uint64_t>(EnvNumber("PEN_SOAK_SEED", kDefaultSeed));
+        events_ = EnvNumber("PEN_SOAK_EVENTS", kDefaultEvents);
+        long fill = EnvNumber("PEN_SOAK_FILL", -1);
+        fill_ = fill > 0 || (fill < 0 && GetParam().capacity <= kQuickFillCapacity);
+        dice_ = Dice(seed_);
+    }
+
+    void Start() {
+        StartSession(true);
+        ASSERT_FALSE(HasFatalFailure());
+        ScopedEnvironment asan("ASAN_OPTIONS", kAsanOptions);
+        ScopedEnvironment ubsan("UBSAN_OPTIONS", kUbsanOptions);
+        program_ = &Launch({std::string(PEN_BIN_DIR) + "/" + GetParam().program, PEN_BIN_DIR, {}, {}});
+        started_ = Clock::now();
+        window_ = Session().WaitForMainWindow(program_->Pid());
+        ASSERT_NE(window_, e2e::kNoWindow) << "no window";
+        ASSERT_TRUE(Session().WaitFor("full screen", [this] { return CoversScreen(); }));
+        fullScreen_ = true;
+        client_ = Session().Geometry(window_);
+    }
+
+    bool CoversScreen() { return Session().Geometry(window_) == Session().Screen(); }
+    double Seconds() const {
+        return std::chrono::duration<double>(Clock::now() - started_).count();
+    }
+
+    // What a failure needs to be replayed and understood.
+    std::string Replay() const {
+        std::ostringstream out;
+        out << "replay: PEN_SOAK_SEED=" << seed_ << " PEN_SOAK_EVENTS=" << events_
+            << " PEN_SOAK_FILL=" << (fill_ ? 1 : 0) << " --gtest_filter='*"
+            << GetParam().name << "*'; last events:";
+        for (const std::string& line : trail_) out << "\n  " << line;
+        return out.str();
+    }
+
+    void Note(const std::string& what) {
+        std::ostringstream line;
+        line << "#" << sent_ << " " << what;
+        trail_.push_back(line.str());
+        if (trail_.size() > kTrailLength) trail_.pop_front();
+    }
+
+    // --- Input, in window coordinates unless said otherwise; every call is one event.
+
+    void MoveTo(int x, int y, const char* what) {
+        ClampToScreen(&x, &y);
+        Session().MoveTo(window_, x, y);
+        pointerX_ = client_.x + x;
+        pointerY_ = client_.y + y;
+        ++sent_;
+        Note(std::string(what) + " to " + std::to_string(x) + "," + std::to_string(y));
+    }
+
+    void Press(int button, const char* where) {
+        Session().Press(button);
+        ++sent_;
+        held_ = button;
+        Note("press " + std::to_string(button) + " " + where);
+    }
+
+    void Release() {
+        Session().Release(held_);
+        ++sent_;
+        Note("release " + std::to_string(held_));
+        held_ = 0;
+    }
+
+    bool Inside(int x, int y) const {
+        return x >= 0 && y >= 0 && x < client_.width && y < client_.height;
+    }
+
+    // Positions handed to XTest must lie on the screen, or the pointer never gets there.
+    void ClampToScreen(int* x, int* y) {
+        *x = std::min(std::max(*x, -client_.x), Session().ScreenWidth() - 1 - client_.x);
+        *y = std::min(std::max(*y, -client_.y), Session().ScreenHeight() - 1 - client_.y);
+    }
+
+    void RandomCanvasPoint(int* x, int* y) {
+        // Now and then right at the edges, where the tool bar's bounds are.
+        if (dice_.Percent(10)) {
+            *x = dice_.Pick({1, 1, 1, 1}) == 0 ? 0 : dice_.Between(60, 68);
+            *y = client_.height - dice_.Between(30, 34);
+            return;
+        }
+        *x = dice_.Below(client_.width);
+        *y = dice_.Below(client_.height - 33);
+    }
+
+    void RandomToolBarPoint(int* x, int* y) {
+        *x = dice_.Below(64);
+        *y = client_.height - dice_.Between(1, 31);
+    }
+
+    // A screen point clear of the window and its frame, in window coordinates; false while the
+    // window covers the screen.
+    bool RandomOutsidePoint(int* x, int* y) {
+        if (fullScreen_) return false;
+        Rect frame = Session().FrameGeometry(window_);
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            int rx = dice_.Below(Session().ScreenWidth());
+            int ry = dice_.Below(Session().ScreenHeight());
+            bool onFrame = rx >= frame.x - 2 && ry >= frame.y - 2 &&
+                           rx < frame.x + frame.width + 2 && ry < frame.y + frame.height + 2;
+            if (!onFrame) {
+                *x = rx - client_.x;
+                *y = ry - client_.y;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Tap(unsigned long keysym, const std::vector<unsigned long>& held,
+             const std::string& name) {
+        // The harness brings a pointer outside the window to its middle first.
+        if (!Inside(pointerX_ - client_.x, pointerY_ - client_.y)) {
+            pointerX_ = client_.x + client_.width / 2;
+            pointerY_ = client_.y + client_.height / 2;
+        }
+        Session().Key(window_, keysym, held);
+        ++sent_;
+        Note("key " + name);
+    }
+
+    void SendKey(const KeyChoice& key) {
+        Tap(key.keysym, key.held, key.name);
+        if (key.keysym == XK_F11 && key.held.empty()) {
+            ASSERT_NO_FATAL_FAILURE(AfterF11());
+        }
+    }
+
+    // F11 flips between full screen and the window it left; the window manager carries it out
+    // in its own time, and input must wait for the new geometry.
+    void AfterF11() {
+        fullScreen_ = !fullScreen_;
+        auto settled = [this] {
+            Rect now = Session().Geometry(window_);
+            if (fullScreen_) return now == Session().Screen();
+            if (windowed_.width == 0) return now.width == 640 && now.height == 480;
+            return now == windowed_;
+        };
+        ASSERT_TRUE(Session().WaitFor(fullScreen_ ? "full screen" : "the window", settled))
+            << "window at " << Session().Geometry(window_) << ", windowed before at " << windowed_
+            << "\n"
+            << Replay();
+        client_ = Session().Geometry(window_);
+        if (!fullScreen_) windowed_ = client_;
+    }
+
+    void RandomKey(bool duringDrag) {
+        std::vector<int> weights;
+        for (const KeyChoice& key : Keys()) {
+            int w = key.weight;
+            // Tool changes under a held button are the case a drag is least ready for.
+            if (duringDrag && (key.keysym == XK_p || key.keysym == XK_v)) w *= 3;
+            // A window manager moving the window under a held button would take the grab.
+            if (duringDrag && key.keysym == XK_F11) w = 0;
+            weights.push_back(w);
+        }
+        SendKey(Keys()[dice_.Pick(weights)]);
+    }
+
+    // A window manager focuses what is clicked, the bare screen included; keys then have to
+    // be brought back by a press on the window.
+    void RefocusAfterOutsidePress() {
+        Window focus = Session().FocusedWindow();
+        if (focus == window_ || focus == e2e::kPointerRoot) return;
+        int x = 0;
+        int y = 0;
+        RandomToolBarPoint(&x, &y);
+        MoveTo(x, y, "refocus");
+        Press(1, "refocus");
+        Release();
+    }
+
+    // One random step: an event or a short run of them.
+    void Step() {
+        int x = 0;
+        int y = 0;
+        if (held_ == 0) {
+            switch (dice_.Pick({30, 5, 22, 6, 4, 4, 22})) {
+                case 0:
+                    x = dice_.Below(client_.width);
+                    y = dice_.Below(client_.height);
+                    MoveTo(x, y, "move");
+                    break;
+                case 1:
+                    if (RandomOutsidePoint(&x, &y)) MoveTo(x, y, "move outside");
+                    break;
+                case 2:
+                    RandomCanvasPoint(&x, &y);
+                    MoveTo(x, y, "move");
+                    Press(1, "on the canvas");
+                    break;
+                case 3:
+                    RandomToolBarPoint(&x, &y);
+                    MoveTo(x, y, "move");
+                    Press(1, "on the tool bar");
+                    break;
+                case 4:
+                    if (RandomOutsidePoint(&x, &y)) {
+                        MoveTo(x, y, "move outside");
+                        Press(1, "outside");
+                        if (dice_.Percent(50)) Release();
+                    }
+                    break;
+                case 5:
+                    // Buttons the programs ignore: middle, right and the wheel.
+                    x = dice_.Below(client_.width);
+                    y = dice_.Below(client_.height);
+                    MoveTo(x, y, "move");
+                    Press(dice_.Between(2, 5), "(other button)");
+                    if (held_ >= 4 || dice_.Percent(50)) Release();
+                    break;
+                default:
+                    ASSERT_NO_FATAL_FAILURE(RandomKey(false));
+                    break;
+            }
+        } else {
+            switch (dice_.Pick({50, 20, 15})) {
+                case 0: {
+                    // A drag, now and then beyond the window's edges (the grab follows).
+                    int tx = dice_.Between(-40, client_.width + 40);
+                    int ty = dice_.Between(-40, client_.height + 40);
+                    int steps = dice_.Between(1, 6);
+                    int fromX = pointerX_ - client_.x;
+                    int fromY = pointerY_ - client_.y;
+                    for (int i = 1; i <= steps; ++i) {
+                        MoveTo(fromX + (tx - fromX) * i / steps, fromY + (ty - fromY) * i / steps,
+                               "drag");
+                    }
+                    break;
+                }
+                case 1:
+                    Release();
+                    break;
+                default:
+                    ASSERT_NO_FATAL_FAILURE(RandomKey(true));
+                    break;
+            }
+        }
+    }
+
+    // --- Checks.
+
+    // The highlight lies over exactly the icon of the tool: proof that frames are still being
+    // drawn from the current state.
+    ::testing::AssertionResult ShowsTool(bool pen) {
+        Rect bar{0, client_.height - 32, 64, 32};
+        int on = 0;
+        int off = 0;
+        auto result = Session().WaitFor("the highlight on the " + std::string(pen ? "pen" : "arrow"),
+                                        [&] {
+                                            e2e::Image image = Session().Capture(window_, bar);
+                                            Rect penIcon{0, 0, 32, 32};
+                                            Rect arrowIcon{32, 0, 32, 32};
+                                            on = image.Count(pen ? penIcon : arrowIcon, IsUnlit);
+                                            off = image.Count(pen ? arrowIcon : penIcon, IsUnlit);
+                                            return on == 0 && off >= kUnlitMaskPixels;
+                                        });
+        if (!result) result << " (dark pixels in the tool's icon " << on << ", in the other " << off << ")";
+        return result;
+    }
+
+    void Checkpoint(const char* when) {
+        ASSERT_TRUE(program_->Running())
+            << "the program ended by " << when << ", after event " << sent_ << "; stderr:\n"
+            << program_->Stderr() << "\n"
+            << Replay();
+        ASSERT_EQ(program_->Stderr(), "") << Replay();
+        client_ = Session().Geometry(window_);
+        // Both ways round, in a random order, so that neither tool is favoured afterwards.
+        bool penFirst = dice_.Percent(50);
+        for (bool pen : {penFirst, !penFirst}) {
+            Tap(pen ? XK_p : XK_v, {}, pen ? "p (checkpoint)" : "v (checkpoint)");
+            ASSERT_TRUE(ShowsTool(pen)) << "at " << when << "\n" << Replay();
+        }
+        Memory now = ReadMemory(program_->Pid());
+        if (baseline_.rssKb < 0 && sent_ >= kWarmUpEvents && Seconds() >= kWarmUpSeconds) {
+            baseline_ = now;
+            baselineAt_ = sent_;
+        }
+        last_ = now;
+        if (getenv("SOAK_DEBUG")) std::cout << "DBG " << sent_ << " " << Seconds() << " " << now.rssKb << " " << now.peakKb << " full " << fullScreen_ << std::endl;
+    }
+
+    // Quick pen clicks on the canvas until the path is full and then some, so that the random
+    // input after it meets a full path: presses that place nothing, deletions that make room.
+    void Fill() {
+        Tap(XK_p, {}, "p (fill)");
+        ASSERT_TRUE(ShowsTool(true)) << Replay();
+        for (int i = 0; i < GetParam().capacity + kFillSurplus; ++i) {
+            int x = 0;
+            int y = 0;
+            x = dice_.Between(70, client_.width - 1);
+            y = dice_.Below(client_.height - 40);
+            MoveTo(x, y, "fill");
+            Press(1, "fill");
+            Release();
+            ++fillClicks_;
+        }
+    }
+
+    Dice dice_{0};
+    uint64_t seed_ = 0;
+    long events_ = 0;
+    bool fill_ = false;
+    int fillClicks_ = 0;
+    e2e::Program* program_ = nullptr;
+    Window window_ = e2e::kNoWindow;
+    Clock::time_point started_;
+    bool fullScreen_ = true;
+    Rect client_;
+    Rect windowed_;
+    int held_ = 0;
+    // Where the pointer is, in screen coordinates: the harness waits for every move.
+    int pointerX_ = 0;
+    int pointerY_ = 0;
+    long sent_ = 0;
+    std::deque<std::string> trail_;
+    Memory baseline_;
+    long baselineAt_ = 0;
+    Memory last_;
+};
+
+TEST_P(SoakTest, RandomInputLeavesItRunningDrawingAndFlat) {
+    SCOPED_TRACE("PEN_SOAK_SEED=" + std::to_string(seed_) +
+                 " PEN_SOAK_EVENTS=" + std::to_string(events_));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(Checkpoint("the start"));
+    long nextCheckpoint = kCheckpointEvery;
+    bool filled = !fill_;
+    while (sent_ < events_ || held_ != 0) {
+        if (sent_ >= events_) {
+            Release();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(Step());
+        }
+        if (held_ == 0 && Session().FocusedWindow() != window_) {
+            ASSERT_NO_FATAL_FAILURE(RefocusAfterOutsidePress());
+        }
+        if (held_ == 0 && !filled && sent_ >= events_ / 2) {
+            ASSERT_NO_FATAL_FAILURE(Fill());
+            filled = true;
+        }
+        if (held_ == 0 && sent_ >= nextCheckpoint) {
+            ASSERT_NO_FATAL_FAILURE(Checkpoint("a checkpoint"));
+            nextCheckpoint = sent_ + kCheckpointEvery;
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(Checkpoint("the end"));
+    const double seconds = Seconds();
+
+    std::ostringstream figures;
+    figures << "soak " << GetParam().program << ": seed " << seed_ << ", " << sent_
+            << " events (" << fillClicks_ << " fill clicks), " << seconds << " s; VmRSS "
+            << baseline_.rssKb << " kB after warm-up (event " << baselineAt_ << "), "
+            << last_.rssKb << " kB at the end; VmHWM " << baseline_.peakKb << " kB -> "
+            << last_.peakKb << " kB";
+    std::cout << figures.str() << std::endl;
+    RecordProperty("figures", figures.str());
+
+    ASSERT_GE(baseline_.rssKb, 0) << "the run ended before its warm-up; give it more events";
+    EXPECT_LT(last_.rssKb - baseline_.rssKb, kRssGrowthLimitKb) << figures.str() << "\n" << Replay();
+
+    Tap(XK_Escape, {}, "Escape");
+    e2e::ExitStatus status;
+    ASSERT_TRUE(program_->WaitForExit(e2e::kDefaultDeadline, &status)) << Replay();
+    EXPECT_TRUE(status.exited && status.code == 0) << status << "\n" << Replay();
+    EXPECT_EQ(program_->Stderr(), "") << Replay();
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, SoakTest,
+                         ::testing::Values(SoakCase{"plain", "pen-plain", 10000},
+                                           SoakCase{"rays", "pen-rays", 10000},
+                                           SoakCase{"jitter", "pen-jitter", 1024},
+                                           SoakCase{"cycle", "pen-cycle", 1024},
+                                           SoakCase{"echo", "pen-echo", 1024}),
+                         [](const ::testing::TestParamInfo<SoakCase>& info) {
+                             return info.param.name;
+                         });
+
+}  // namespace
