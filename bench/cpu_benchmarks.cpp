@@ -10,8 +10,8 @@
 
 namespace {
 
-// A started program on the recording GL, with no pictures (none are in the working folder of a
-// benchmark run, or they are and the icons cost the same either way).
+// A started program on the recording GL holding the probe's scene. Whether the working folder has
+// the pictures does not matter: the icons are made once at start and cost a frame nothing.
 class BenchApp {
 public:
     explicit BenchApp(int nodes) {
@@ -50,13 +50,14 @@ void SampleCubicBench(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * (n - 1));
 }
 
-// A band drag over a full path: every motion re-tests every anchor. The band's corner swings
-// between the window's centre and its far corner, so the selection changes at every motion.
+// A band drag over a full path: every motion re-tests every anchor. The band's moving corner
+// swings between the window's centre and its lower left, so the selection changes every time.
 void BandSelectionMotion(benchmark::State& state) {
     BenchApp bench(kMaxNodes);
     PenApp& app = bench.App();
     app.tool = Tool::Select;
     app.MousePress(kEmptyX, kEmptyY);
+    if (app.movingSelection) state.SkipWithError("the band's press picked a node");
     bool far = false;
     for (auto _ : state) {
         far = !far;
@@ -77,6 +78,7 @@ void MoveSelection(benchmark::State& state) {
     const int x = static_cast<int>(app.nodes[0].anchorX);
     const int y = static_cast<int>(app.nodes[0].anchorY);
     app.MousePress(x, y);
+    if (!app.movingSelection) state.SkipWithError("the press missed node 0");
     int dx = 0;
     for (auto _ : state) {
         dx = 1 - dx;
@@ -95,6 +97,11 @@ void DeleteSelectedBench(benchmark::State& state) {
     app.MouseMotion(0, 0);
     app.MouseRelease(0, 0);
     const SceneSnapshot full(app);
+    // Node 0 lies at the right of the circle, the middle node at its left.
+    const PathNode* nodes = full.State().nodes;
+    if (full.State().nodeCount != kMaxNodes || nodes[0].selected != 0.0f ||
+        nodes[kMaxNodes / 2].selected != 1.0f)
+        state.SkipWithError("the scene is not a full path with its left half selected");
     for (auto _ : state) {
         state.PauseTiming();
         full.Restore(app);

@@ -59,22 +59,20 @@ bool AppendCall(FrameCalls& calls, const char* name, const double* args, int arg
 CaptureWriter::CaptureWriter(const std::string& path, const CaptureInfo& info, int callCount)
     : file_(std::fopen(path.c_str(), "w")), ok_(file_ != nullptr) {
     if (!ok_) return;
-    FILE* f = static_cast<FILE*>(file_);
-    std::fprintf(f, "pen-frame-capture 1\nprogram %s\nnodes %d\nsize %d %d\nsettle %d\n",
+    std::fprintf(file_, "pen-frame-capture 1\nprogram %s\nnodes %d\nsize %d %d\nsettle %d\n",
                  info.program.c_str(), info.nodes, info.width, info.height, info.settleFrames);
-    std::fprintf(f, "digest %016" PRIx64 "\ncalls %d\n", info.digest, callCount);
+    std::fprintf(file_, "digest %016" PRIx64 "\ncalls %d\n", info.digest, callCount);
 }
 
 CaptureWriter::~CaptureWriter() {
-    if (file_ != nullptr) std::fclose(static_cast<FILE*>(file_));
+    if (file_ != nullptr) std::fclose(file_);
 }
 
 void CaptureWriter::Call(const char* name, const double* args, int argCount) {
     if (!ok_) return;
-    FILE* f = static_cast<FILE*>(file_);
-    std::fputs(name, f);
-    for (int i = 0; i < argCount; ++i) std::fprintf(f, " %a", args[i]);
-    if (std::fputc('\n', f) == EOF) ok_ = false;
+    std::fputs(name, file_);
+    for (int i = 0; i < argCount; ++i) std::fprintf(file_, " %a", args[i]);
+    if (std::fputc('\n', file_) == EOF) ok_ = false;
 }
 
 bool ReadCapture(const std::string& path, CaptureInfo& info, FrameCalls& calls,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -60,11 +61,13 @@ class CaptureWriter {
 public:
     CaptureWriter(const std::string& path, const CaptureInfo& info, int callCount);
     ~CaptureWriter();
+    CaptureWriter(const CaptureWriter&) = delete;
+    CaptureWriter& operator=(const CaptureWriter&) = delete;
     void Call(const char* name, const double* args, int argCount);
     bool Ok() const { return ok_; }
 
 private:
-    void* file_;
+    FILE* file_;
     bool ok_;
 };
 

@@ -27,7 +27,9 @@ namespace {
 
 constexpr double kWindowWaitSeconds = 10.0;
 constexpr int kWarmUpFrames = 3;
-constexpr int kMinFramesPerRound = 1;
+// Even frames slower than a round are measured a few times per round: a median of only one pair
+// per round is at the mercy of a busy machine.
+constexpr int kMinFramesPerRound = 3;
 
 double Clock(clockid_t clock) {
     timespec ts;

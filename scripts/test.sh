@@ -10,12 +10,19 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 pen_install_packages "${PEN_RUN_PACKAGES[@]}" "${PEN_TEST_PACKAGES[@]}"
 
 jobs=$(nproc)
+passed=0
 run_suite() {
     local dir=$1
     shift
     cmake -S "$top" -B "$dir" "$@" >/dev/null
-    cmake --build "$dir" -j"$jobs"
-    (cd "$dir" && ctest --output-on-failure -j"$jobs")
+    cmake --build "$dir" -j"$jobs" >"$dir.build.log" 2>&1 || {
+        tail -n 80 "$dir.build.log" >&2
+        return 1
+    }
+    (cd "$dir" && ctest --output-on-failure -j"$jobs") | tee "$dir.ctest.log"
+    local ran
+    ran=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\)/\1/p' "$dir.ctest.log")
+    passed=$((passed + ${ran:-0}))
 }
 
 echo "== normal build"
@@ -30,4 +37,5 @@ if [ "$seconds" -gt 0 ] && [ -x "$top/tests/fuzz/run.sh" ]; then
     echo "== fuzzing the BMP reader for ${seconds}s"
     "$top/tests/fuzz/run.sh" "$seconds"
 fi
-echo "== all tests passed"
+echo
+echo "suite: $passed passed, 0 failed"

@@ -4,8 +4,8 @@
 //
 //   PEN_SOAK_SEED    the seed (default 1); a failure names it, so the same run can be replayed
 //   PEN_SOAK_EVENTS  random input events per program (default 1500)
-//   PEN_SOAK_FILL    1: fill every program to capacity with quick clicks half way through the
-//                    run; 0: never; unset: only programs that hold 1024 nodes or fewer
+//   PEN_SOAK_FILL    1: fill every program to capacity with quick clicks during the warm-up;
+//                    otherwise those that hold more than 1024 nodes get 1024 of them
 // tests/e2e/soak.sh runs long ones.
 #include <X11/keysym.h>
 #include <unistd.h>
@@ -46,19 +46,22 @@ constexpr long kDefaultEvents = 1500;
 constexpr int kQuickFillCapacity = 1024;
 // Clicks beyond capacity, so that the path is full whatever it held before.
 constexpr int kFillSurplus = 40;
-// A checkpoint (alive, drawing, memory) follows every this many events.
+// A checkpoint (alive, silent, drawing) follows every this many events.
 constexpr long kCheckpointEvery = 200;
-// The baseline is the first checkpoint after this many events and seconds: by then the GL
-// driver has made its buffers for both window sizes and the allocator's quarantine is full.
-constexpr long kWarmUpEvents = 300;
-constexpr double kWarmUpSeconds = 6.0;
-// Resident growth from the baseline to the end. Runs of 1500 to 100000 events grew by less than
-// 1 MiB, and the pages of a full path are 0.3 MiB; a leak of even a few bytes per event or a
-// page per frame would pass this within minutes.
+// Frames of a full path take a while in an instrumented build with a software renderer.
+constexpr double kFrameDeadline = 60.0;
+// Resident size is read on an emptied path, as the lowest of a few samples over this time: the
+// allocator hands freed pages back to the system only every so often (see kAsanOptions).
+constexpr double kSettleSeconds = 3.0;
+// Resident growth from the baseline to the end. Measured runs of 1500 to 100000 events grew by
+// less than 1 MiB; a leak of a few bytes per event or of a page per second of frames would pass
+// it within minutes.
 constexpr long kRssGrowthLimitKb = 4 * 1024;
 // Freed memory the sanitizer holds back to catch late uses: small enough to fill during the
-// warm-up, so that the memory checked afterwards is the program's and not the quarantine's.
-constexpr const char* kAsanOptions = "quarantine_size_mb=16:halt_on_error=1";
+// warm-up, so that the memory compared afterwards is the program's and not the quarantine's;
+// and freed pages handed back often, so that the resident size settles within seconds.
+constexpr const char* kAsanOptions =
+    "quarantine_size_mb=16:allocator_release_to_os_interval_ms=500:halt_on_error=1";
 constexpr const char* kUbsanOptions = "print_stacktrace=1:halt_on_error=1";
 constexpr size_t kTrailLength = 40;
 
@@ -193,8 +196,7 @@ protected:
     void SetUp() override {
         seed_ = static_cast<uint64_t>(EnvNumber("PEN_SOAK_SEED", kDefaultSeed));
         events_ = EnvNumber("PEN_SOAK_EVENTS", kDefaultEvents);
-        long fill = EnvNumber("PEN_SOAK_FILL", -1);
-        fill_ = fill > 0 || (fill < 0 && GetParam().capacity <= kQuickFillCapacity);
+        fillToCapacity_ = EnvNumber("PEN_SOAK_FILL", 0) > 0;
         dice_ = Dice(seed_);
     }
 
@@ -221,7 +223,7 @@ protected:
     std::string Replay() const {
         std::ostringstream out;
         out << "replay: PEN_SOAK_SEED=" << seed_ << " PEN_SOAK_EVENTS=" << events_
-            << " PEN_SOAK_FILL=" << (fill_ ? 1 : 0) << " --gtest_filter='*"
+            << " PEN_SOAK_FILL=" << (fillToCapacity_ ? 1 : 0) << " --gtest_filter='*"
             << GetParam().name << "*'; last events:";
         for (const std::string& line : trail_) out << "\n  " << line;
         return out.str();
@@ -231,6 +233,7 @@ protected:
         std::ostringstream line;
         line << "#" << sent_ << " " << what;
         trail_.push_back(line.str());
+        if (getenv("SOAK_TRACE")) std::cout << "T " << line.str() << std::endl;
         if (trail_.size() > kTrailLength) trail_.pop_front();
     }
 
@@ -440,19 +443,22 @@ protected:
     // The highlight lies over exactly the icon of the tool: proof that frames are still being
     // drawn from the current state.
     ::testing::AssertionResult ShowsTool(bool pen) {
-        Rect bar{0, client_.height - 32, 64, 32};
+        const Rect bar{0, client_.height - 32, 64, 32};
+        const Rect penIcon{0, 0, 32, 32};
+        const Rect arrowIcon{32, 0, 32, 32};
         int on = 0;
         int off = 0;
-        auto result = Session().WaitFor("the highlight on the " + std::string(pen ? "pen" : "arrow"),
-                                        [&] {
-                                            e2e::Image image = Session().Capture(window_, bar);
-                                            Rect penIcon{0, 0, 32, 32};
-                                            Rect arrowIcon{32, 0, 32, 32};
-                                            on = image.Count(pen ? penIcon : arrowIcon, IsUnlit);
-                                            off = image.Count(pen ? arrowIcon : penIcon, IsUnlit);
-                                            return on == 0 && off >= kUnlitMaskPixels;
-                                        });
-        if (!result) result << " (dark pixels in the tool's icon " << on << ", in the other " << off << ")";
+        auto shown = [&] {
+            e2e::Image image = Session().Capture(window_, bar);
+            on = image.Count(pen ? penIcon : arrowIcon, IsUnlit);
+            off = image.Count(pen ? arrowIcon : penIcon, IsUnlit);
+            return on == 0 && off >= kUnlitMaskPixels;
+        };
+        auto result = Session().WaitFor(
+            std::string("the highlight on the ") + (pen ? "pen" : "arrow"), shown, kFrameDeadline);
+        if (!result) {
+            result << " (dark pixels in the tool's icon " << on << ", in the other " << off << ")";
+        }
         return result;
     }
 
@@ -469,25 +475,77 @@ protected:
             Tap(pen ? XK_p : XK_v, {}, pen ? "p (checkpoint)" : "v (checkpoint)");
             ASSERT_TRUE(ShowsTool(pen)) << "at " << when << "\n" << Replay();
         }
-        Memory now = ReadMemory(program_->Pid());
-        if (baseline_.rssKb < 0 && sent_ >= kWarmUpEvents && Seconds() >= kWarmUpSeconds) {
-            baseline_ = now;
-            baselineAt_ = sent_;
-        }
-        last_ = now;
-        if (getenv("SOAK_DEBUG")) std::cout << "DBG " << sent_ << " " << Seconds() << " " << now.rssKb << " " << now.peakKb << " full " << fullScreen_ << std::endl;
     }
 
-    // Quick pen clicks on the canvas until the path is full and then some, so that the random
-    // input after it meets a full path: presses that place nothing, deletions that make room.
+    // Random steps until that many of their events have been sent, then the button let go,
+    // with checkpoints on the way.
+    void RunRandom(long until) {
+        long nextCheckpoint = randomSent_ + kCheckpointEvery;
+        while (randomSent_ < until || held_ != 0) {
+            const long before = sent_;
+            if (randomSent_ >= until) {
+                Release();
+            } else {
+                ASSERT_NO_FATAL_FAILURE(Step());
+            }
+            if (held_ == 0) ASSERT_NO_FATAL_FAILURE(RefocusAfterOutsidePress());
+            randomSent_ += sent_ - before;
+            if (held_ == 0 && randomSent_ >= nextCheckpoint) {
+                ASSERT_NO_FATAL_FAILURE(Checkpoint("a checkpoint"));
+                nextCheckpoint = randomSent_ + kCheckpointEvery;
+            }
+        }
+    }
+
+    Memory SettledMemory() {
+        Memory lowest = ReadMemory(program_->Pid());
+        const auto start = Clock::now();
+        while (std::chrono::duration<double>(Clock::now() - start).count() < kSettleSeconds) {
+            usleep(250 * 1000);
+            Memory now = ReadMemory(program_->Pid());
+            lowest.rssKb = std::min(lowest.rssKb, now.rssKb);
+            lowest.peakKb = std::max(lowest.peakKb, now.peakKb);
+        }
+        return lowest;
+    }
+
+    void Band(int x0, int y0, int x1, int y1) {
+        MoveTo(x0, y0, "band");
+        Press(1, "band");
+        for (int i = 1; i <= 4; ++i) {
+            MoveTo(x0 + (x1 - x0) * i / 4, y0 + (y1 - y0) * i / 4, "band");
+        }
+        Release();
+    }
+
+    void ClearVisiblePath() {
+        if (!fullScreen_) {
+            Tap(XK_F11, {}, "F11 (clear)");
+            ASSERT_NO_FATAL_FAILURE(AfterF11());
+        }
+        Tap(XK_v, {}, "v (clear)");
+        ASSERT_TRUE(ShowsTool(false)) << Replay();
+        int w = client_.width;
+        int h = client_.height;
+        Band(0, 0, w - 1, h - 1);
+        Tap(XK_Delete, {}, "Delete (clear)");
+        Band(w - 1, 0, 0, h - 1);
+        Tap(XK_Delete, {}, "Delete (clear)");
+        Tap(XK_p, {}, "p (clear)");
+        ASSERT_TRUE(ShowsTool(true)) << Replay();
+    }
+
+    // Quick pen clicks all over the canvas until the path is full, and then some: the heaviest
+    // frames there are, and the random input after it meets a full path (presses that place
+    // nothing, deletions that make room).
     void Fill() {
         Tap(XK_p, {}, "p (fill)");
         ASSERT_TRUE(ShowsTool(true)) << Replay();
-        for (int i = 0; i < GetParam().capacity + kFillSurplus; ++i) {
-            int x = 0;
-            int y = 0;
-            x = dice_.Between(70, client_.width - 1);
-            y = dice_.Below(client_.height - 40);
+        const int capacity = GetParam().capacity;
+        const int nodes = fillToCapacity_ ? capacity : std::min(capacity, kQuickFillCapacity);
+        for (int i = 0; i < nodes + kFillSurplus; ++i) {
+            const int x = dice_.Between(70, client_.width - 1);
+            const int y = dice_.Below(client_.height - 40);
             MoveTo(x, y, "fill");
             Press(1, "fill");
             Release();
@@ -498,7 +556,7 @@ protected:
     Dice dice_{0};
     uint64_t seed_ = 0;
     long events_ = 0;
-    bool fill_ = false;
+    bool fillToCapacity_ = false;
     int fillClicks_ = 0;
     e2e::Program* program_ = nullptr;
     Window window_ = e2e::kNoWindow;
@@ -510,11 +568,10 @@ protected:
     // Where the pointer is, in screen coordinates: the harness waits for every move.
     int pointerX_ = 0;
     int pointerY_ = 0;
+    // Every event sent, and those of them sent by random steps.
     long sent_ = 0;
+    long randomSent_ = 0;
     std::deque<std::string> trail_;
-    Memory baseline_;
-    long baselineAt_ = 0;
-    Memory last_;
 };
 
 TEST_P(SoakTest, RandomInputLeavesItRunningDrawingAndFlat) {
@@ -522,40 +579,28 @@ TEST_P(SoakTest, RandomInputLeavesItRunningDrawingAndFlat) {
                  " PEN_SOAK_EVENTS=" + std::to_string(events_));
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(Checkpoint("the start"));
-    long nextCheckpoint = kCheckpointEvery;
-    bool filled = !fill_;
-    while (sent_ < events_ || held_ != 0) {
-        if (sent_ >= events_) {
-            Release();
-        } else {
-            ASSERT_NO_FATAL_FAILURE(Step());
-        }
-        if (held_ == 0 && Session().FocusedWindow() != window_) {
-            ASSERT_NO_FATAL_FAILURE(RefocusAfterOutsidePress());
-        }
-        if (held_ == 0 && !filled && sent_ >= events_ / 2) {
-            ASSERT_NO_FATAL_FAILURE(Fill());
-            filled = true;
-        }
-        if (held_ == 0 && sent_ >= nextCheckpoint) {
-            ASSERT_NO_FATAL_FAILURE(Checkpoint("a checkpoint"));
-            nextCheckpoint = sent_ + kCheckpointEvery;
-        }
-    }
+    // The warm-up takes the program through its heaviest frames (the filled path, and both
+    // window sizes on the way), so that what the driver and the allocator keep from them is
+    // in the baseline.
+    ASSERT_NO_FATAL_FAILURE(RunRandom(events_ / 4));
+    ASSERT_NO_FATAL_FAILURE(Fill());
+    ASSERT_NO_FATAL_FAILURE(RunRandom(events_ / 2));
+    ASSERT_NO_FATAL_FAILURE(ClearVisiblePath());
+    const Memory baseline = SettledMemory();
+    const long baselineAt = sent_;
+    ASSERT_NO_FATAL_FAILURE(RunRandom(events_));
+    ASSERT_NO_FATAL_FAILURE(ClearVisiblePath());
+    const Memory end = SettledMemory();
     ASSERT_NO_FATAL_FAILURE(Checkpoint("the end"));
-    const double seconds = Seconds();
 
     std::ostringstream figures;
-    figures << "soak " << GetParam().program << ": seed " << seed_ << ", " << sent_
-            << " events (" << fillClicks_ << " fill clicks), " << seconds << " s; VmRSS "
-            << baseline_.rssKb << " kB after warm-up (event " << baselineAt_ << "), "
-            << last_.rssKb << " kB at the end; VmHWM " << baseline_.peakKb << " kB -> "
-            << last_.peakKb << " kB";
-    std::cout << figures.str() << std::endl;
+    figures << GetParam().program << ": seed " << seed_ << ", " << sent_ << " events ("
+            << fillClicks_ << " fill clicks), " << static_cast<int>(Seconds()) << " s; VmRSS "
+            << baseline.rssKb << " kB after warm-up (event " << baselineAt << "), " << end.rssKb
+            << " kB at the end; VmHWM " << baseline.peakKb << " kB, " << end.peakKb << " kB";
+    std::cout << "soak " << figures.str() << std::endl;
     RecordProperty("figures", figures.str());
-
-    ASSERT_GE(baseline_.rssKb, 0) << "the run ended before its warm-up; give it more events";
-    EXPECT_LT(last_.rssKb - baseline_.rssKb, kRssGrowthLimitKb) << figures.str() << "\n" << Replay();
+    EXPECT_LT(end.rssKb - baseline.rssKb, kRssGrowthLimitKb) << figures.str() << "\n" << Replay();
 
     Tap(XK_Escape, {}, "Escape");
     e2e::ExitStatus status;

@@ -34,11 +34,13 @@ status=0
     -max_total_time="$seconds" -max_len=4096 -timeout=10 \
     -malloc_limit_mb=256 -rss_limit_mb=1024 \
     -artifact_prefix="$out/findings/" -print_final_stats=1 \
-    "$out/corpus" "$out/seeds" || status=$?
+    "$out/corpus" "$out/seeds" >"$out/fuzz.log" 2>&1 || status=$?
 
 if [ "$status" -ne 0 ] || [ -n "$(ls -A "$out/findings")" ]; then
+    tail -n 60 "$out/fuzz.log" >&2
     echo "bmp-fuzz: findings (exit status $status):" >&2
     ls -l "$out/findings" >&2
     exit 1
 fi
-echo "bmp-fuzz: no findings in $seconds seconds"
+runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/fuzz.log" | tail -n 1)
+echo "bmp-fuzz: no findings in $seconds seconds (${runs:-?} executions; log in $out/fuzz.log)"
