@@ -9,7 +9,7 @@ PEN_RUN_PACKAGES=(cmake g++ make freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri l
 # tests, XTest to drive them, clang and its sanitizer runtimes for the fuzzer.
 PEN_TEST_PACKAGES=(libgtest-dev libxtst-dev libxres-dev xvfb openbox clang libclang-rt-dev)
 # The benchmarks.
-PEN_BENCH_PACKAGES=(libbenchmark-dev)
+PEN_BENCH_PACKAGES=(libbenchmark-dev linux-perf)
 
 pen_install_packages() {
     local missing=()

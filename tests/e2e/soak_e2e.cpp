@@ -155,7 +155,7 @@ const std::vector<KeyChoice>& Keys() {
         {"v", XK_v, {}, 6},
         {"BackSpace", XK_BackSpace, {}, 4},
         {"Delete", XK_Delete, {}, 4},
-        {"F11", XK_F11, {}, 1},
+        {"F11", XK_F11, {}, 3},
         {"C", XK_c, {XK_Shift_L}, 1},
         {"P", XK_p, {XK_Shift_L}, 1},
         {"V", XK_v, {XK_Shift_L}, 1},
@@ -223,8 +223,8 @@ protected:
     std::string Replay() const {
         std::ostringstream out;
         out << "replay: PEN_SOAK_SEED=" << seed_ << " PEN_SOAK_EVENTS=" << events_
-            << " PEN_SOAK_FILL=" << (fillToCapacity_ ? 1 : 0) << " --gtest_filter='*"
-            << GetParam().name << "*'; last events:";
+            << " PEN_SOAK_FILL=" << (fillToCapacity_ ? 1 : 0) << " --gtest_filter='*/"
+            << GetParam().name << "'; last events:";
         for (const std::string& line : trail_) out << "\n  " << line;
         return out.str();
     }
@@ -357,17 +357,20 @@ protected:
         SendKey(Keys()[dice_.Pick(weights)]);
     }
 
-    // A window manager focuses what is clicked, the bare screen included; keys then have to
-    // be brought back by a press on the window.
+    // A window manager focuses what is clicked, the bare screen included, in its own time; keys
+    // have to be brought back by a press on the window, and that press is sent whether or not
+    // the focus has gone yet, so that the events stay the same from run to run.
     void RefocusAfterOutsidePress() {
-        Window focus = Session().FocusedWindow();
-        if (focus == window_ || focus == e2e::kPointerRoot) return;
+        pressedOutside_ = false;
         int x = 0;
         int y = 0;
         RandomToolBarPoint(&x, &y);
         MoveTo(x, y, "refocus");
         Press(1, "refocus");
         Release();
+        ASSERT_TRUE(Session().WaitFor("the focus back on the window",
+                                      [this] { return Session().FocusedWindow() == window_; }))
+            << Replay();
     }
 
     // One random step: an event or a short run of them.
@@ -375,7 +378,7 @@ protected:
         int x = 0;
         int y = 0;
         if (held_ == 0) {
-            switch (dice_.Pick({30, 5, 22, 6, 4, 4, 22})) {
+            switch (dice_.Pick({25, 6, 25, 6, 5, 4, 22})) {
                 case 0:
                     x = dice_.Below(client_.width);
                     y = dice_.Below(client_.height);
@@ -398,6 +401,7 @@ protected:
                     if (RandomOutsidePoint(&x, &y)) {
                         MoveTo(x, y, "move outside");
                         Press(1, "outside");
+                        pressedOutside_ = true;
                         if (dice_.Percent(50)) Release();
                     }
                     break;
@@ -414,12 +418,12 @@ protected:
                     break;
             }
         } else {
-            switch (dice_.Pick({50, 20, 15})) {
+            switch (dice_.Pick({40, 30, 15})) {
                 case 0: {
                     // A drag, now and then beyond the window's edges (the grab follows).
                     int tx = dice_.Between(-40, client_.width + 40);
                     int ty = dice_.Between(-40, client_.height + 40);
-                    int steps = dice_.Between(1, 6);
+                    int steps = dice_.Between(1, 4);
                     int fromX = pointerX_ - client_.x;
                     int fromY = pointerY_ - client_.y;
                     for (int i = 1; i <= steps; ++i) {
@@ -481,6 +485,7 @@ protected:
     // with checkpoints on the way.
     void RunRandom(long until) {
         long nextCheckpoint = randomSent_ + kCheckpointEvery;
+        static long nextProbe = 0;
         while (randomSent_ < until || held_ != 0) {
             const long before = sent_;
             if (randomSent_ >= until) {
@@ -488,8 +493,16 @@ protected:
             } else {
                 ASSERT_NO_FATAL_FAILURE(Step());
             }
-            if (held_ == 0) ASSERT_NO_FATAL_FAILURE(RefocusAfterOutsidePress());
+            if (held_ == 0 && pressedOutside_) {
+                ASSERT_NO_FATAL_FAILURE(RefocusAfterOutsidePress());
+            }
             randomSent_ += sent_ - before;
+            if (getenv("SOAK_PROBE") && held_ == 0 && randomSent_ >= nextProbe) {
+                ClearVisiblePath();
+                Memory m = SettledMemory();
+                std::cout << "PROBE " << randomSent_ << " " << Seconds() << " " << m.rssKb << " " << m.peakKb << std::endl;
+                nextProbe = randomSent_ + atol(getenv("SOAK_PROBE"));
+            }
             if (held_ == 0 && randomSent_ >= nextCheckpoint) {
                 ASSERT_NO_FATAL_FAILURE(Checkpoint("a checkpoint"));
                 nextCheckpoint = randomSent_ + kCheckpointEvery;
@@ -535,6 +548,15 @@ protected:
         ASSERT_TRUE(ShowsTool(true)) << Replay();
     }
 
+    void ClickAnywhere(int clicks) {
+        for (int i = 0; i < clicks; ++i) {
+            MoveTo(dice_.Between(70, client_.width - 1), dice_.Below(client_.height - 40), "fill");
+            Press(1, "fill");
+            Release();
+            ++fillClicks_;
+        }
+    }
+
     // Quick pen clicks all over the canvas until the path is full, and then some: the heaviest
     // frames there are, and the random input after it meets a full path (presses that place
     // nothing, deletions that make room).
@@ -542,15 +564,17 @@ protected:
         Tap(XK_p, {}, "p (fill)");
         ASSERT_TRUE(ShowsTool(true)) << Replay();
         const int capacity = GetParam().capacity;
-        const int nodes = fillToCapacity_ ? capacity : std::min(capacity, kQuickFillCapacity);
-        for (int i = 0; i < nodes + kFillSurplus; ++i) {
-            const int x = dice_.Between(70, client_.width - 1);
-            const int y = dice_.Below(client_.height - 40);
-            MoveTo(x, y, "fill");
-            Press(1, "fill");
-            Release();
-            ++fillClicks_;
-        }
+        ClickAnywhere((fillToCapacity_ ? capacity : std::min(capacity, kQuickFillCapacity)) +
+                      kFillSurplus);
+        // A deletion on the full path, and the room it makes filled again.
+        Tap(XK_v, {}, "v (fill)");
+        const int x = dice_.Between(70, client_.width / 2);
+        const int y = dice_.Below(client_.height / 2);
+        Band(x, y, x + dice_.Between(20, 300), y + dice_.Between(20, 300));
+        Tap(dice_.Percent(50) ? XK_Delete : XK_BackSpace, {}, "delete (fill)");
+        Tap(XK_p, {}, "p (fill)");
+        ASSERT_TRUE(ShowsTool(true)) << Replay();
+        ClickAnywhere(kFillSurplus);
     }
 
     Dice dice_{0};
@@ -565,6 +589,7 @@ protected:
     Rect client_;
     Rect windowed_;
     int held_ = 0;
+    bool pressedOutside_ = false;
     // Where the pointer is, in screen coordinates: the harness waits for every move.
     int pointerX_ = 0;
     int pointerY_ = 0;
@@ -593,11 +618,13 @@ TEST_P(SoakTest, RandomInputLeavesItRunningDrawingAndFlat) {
     const Memory end = SettledMemory();
     ASSERT_NO_FATAL_FAILURE(Checkpoint("the end"));
 
+    // One line for tests/e2e/soak.sh to pick up: start is the baseline after the warm-up.
     std::ostringstream figures;
-    figures << GetParam().program << ": seed " << seed_ << ", " << sent_ << " events ("
-            << fillClicks_ << " fill clicks), " << static_cast<int>(Seconds()) << " s; VmRSS "
-            << baseline.rssKb << " kB after warm-up (event " << baselineAt << "), " << end.rssKb
-            << " kB at the end; VmHWM " << baseline.peakKb << " kB, " << end.peakKb << " kB";
+    figures << GetParam().program << ": seed=" << seed_ << " events=" << sent_
+            << " fill=" << fillClicks_ << " seconds=" << static_cast<long>(Seconds())
+            << " baseline_event=" << baselineAt << " rss_start_kb=" << baseline.rssKb
+            << " rss_end_kb=" << end.rssKb << " hwm_start_kb=" << baseline.peakKb
+            << " hwm_end_kb=" << end.peakKb;
     std::cout << "soak " << figures.str() << std::endl;
     RecordProperty("figures", figures.str());
     EXPECT_LT(end.rssKb - baseline.rssKb, kRssGrowthLimitKb) << figures.str() << "\n" << Replay();
