@@ -252,9 +252,9 @@ void SetNames(Display* display, Window window, const Atoms& atoms, const char* n
                     static_cast<int>(std::strlen(name)));
 }
 
-class MessageBox {
+class ModalBox {
 public:
-    MessageBox(Display* display, const char* caption, const char* text)
+    ModalBox(Display* display, const char* caption, const char* text)
         : display_(display),
           atoms_(InternAtoms(display)),
           root_(DefaultRootWindow(display)),
@@ -612,7 +612,7 @@ void ShowMessageBox(const char* caption, const char* text) {
     if (display == nullptr) {
         return;
     }
-    MessageBox box(display, caption != nullptr ? caption : "", text != nullptr ? text : "");
+    ModalBox box(display, caption != nullptr ? caption : "", text != nullptr ? text : "");
     box.Run();
     XCloseDisplay(display);
 }
