@@ -1,51 +1,62 @@
 #!/usr/bin/env bash
 # Soaks every program for a long time: the soak test (soak_e2e.cpp) in the AddressSanitizer and
-# UndefinedBehaviorSanitizer build, one program after the other, each path filled to capacity,
-# and a table of the figures at the end.
-#   tests/e2e/soak.sh [MINUTES]      about MINUTES per program (default 5)
+# UndefinedBehaviorSanitizer build, one program after the other, and a table of the figures.
+#   tests/e2e/soak.sh [MINUTES]        about MINUTES per program (default 5)
 #   PEN_SOAK_SEED=N tests/e2e/soak.sh  a given seed; otherwise one from the clock, printed
-#   PEN_SOAK_BUILD=DIR ...            the build folder (default build-soak)
-# A failed run prints its seed and event count; PEN_SOAK_SEED and PEN_SOAK_EVENTS replay it.
+#   PEN_SOAK_FILL=1 tests/e2e/soak.sh  pen-rays filled to capacity too (see below)
+#   PEN_SOAK_BUILD=DIR ...             the build folder (default build-soak)
+# A failed run prints how to replay it; its output is in the log.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=${PEN_SOAK_BUILD:-$top/build-soak}
 minutes=${1:-5}
 seed=${PEN_SOAK_SEED:-$(date +%s)}
-# Random events per minute of a run, from measured runs: the fill and the checkpoints take their
-# share, and a full path slows the checkpoints down, so this is a round guess low enough that
-# no program takes much more than its minutes.
-events_per_minute=9000
-events=$((minutes * events_per_minute))
 
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DPEN_SANITIZE=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target pen-soak-e2e
+# Random events a minute, measured: a long path slows every checkpoint and every F11 down to a
+# few frames, and pen-echo draws five copies of it. MINUTES times these makes a run of about
+# MINUTES.
+declare -A events_per_minute=([plain]=10000 [rays]=12000 [jitter]=30000 [cycle]=25000
+    [echo]=9000)
+# pen-plain is filled to its 10000 nodes, the 1024-node programs to theirs anyway. pen-rays
+# draws a ray from every curve point of a full path, 300000 of them, and takes seconds a frame
+# in this build: filled, it spends its minutes waiting for frames, so it gets 1024 nodes unless
+# asked.
+declare -A fill=([plain]=1 [rays]=${PEN_SOAK_FILL:-0} [jitter]=1 [cycle]=1 [echo]=1)
+
+mkdir -p "$build"
+echo "soak: building $build"
+if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DPEN_SANITIZE=ON &&
+    cmake --build "$build" -j"$(nproc)" --target pen-soak-e2e; } >"$build/soak-build.log" 2>&1; then
+    tail -40 "$build/soak-build.log"
+    exit 1
+fi
 
 log="$build/soak-$seed.log"
 : >"$log"
-echo "soak: seed $seed, $events random events per program, log in $log"
+echo "soak: seed $seed, about $minutes minutes per program, log in $log"
 failed=0
 for program in plain rays jitter cycle echo; do
+    events=$((minutes * ${events_per_minute[$program]}))
+    replay="PEN_SOAK_SEED=$seed PEN_SOAK_EVENTS=$events PEN_SOAK_FILL=${fill[$program]}"
     start=$(date +%s)
-    if ! PEN_SOAK_SEED=$seed PEN_SOAK_EVENTS=$events PEN_SOAK_FILL=1 \
-        "$build/tests/pen-soak-e2e" --gtest_filter="*/$program" >>"$log" 2>&1; then
+    if ! env $replay "$build/tests/pen-soak-e2e" --gtest_filter="*/$program" >>"$log" 2>&1; then
         failed=1
         echo "pen-$program FAILED after $(($(date +%s) - start)) s; replay with:"
-        echo "  PEN_SOAK_SEED=$seed PEN_SOAK_EVENTS=$events PEN_SOAK_FILL=1" \
-            "$build/tests/pen-soak-e2e --gtest_filter='*/$program'"
+        echo "  $replay $build/tests/pen-soak-e2e --gtest_filter='*/$program'"
     fi
 done
 
 echo
 grep '^soak ' "$log" | sed 's/^soak //' | awk '
     BEGIN {
-        printf "%-11s %8s %6s %8s %12s %12s %12s %12s\n", "program", "events", "fill",
-               "minutes", "VmRSS start", "VmRSS end", "VmHWM start", "VmHWM end"
+        printf "%-11s %8s %8s %6s %8s %12s %12s %12s %12s\n", "program", "events", "random",
+               "fill", "minutes", "VmRSS start", "VmRSS end", "VmHWM start", "VmHWM end"
     }
     {
         for (i = 2; i <= NF; ++i) { split($i, kv, "="); f[kv[1]] = kv[2] }
         sub(":", "", $1)
-        printf "%-11s %8d %6d %8.1f %9d kB %9d kB %9d kB %9d kB\n", $1, f["events"], f["fill"],
-               f["seconds"] / 60, f["rss_start_kb"], f["rss_end_kb"], f["hwm_start_kb"],
-               f["hwm_end_kb"]
+        printf "%-11s %8d %8d %6d %8.1f %9d kB %9d kB %9d kB %9d kB\n", $1, f["events"],
+               f["random"], f["fill"], f["seconds"] / 60, f["rss_start_kb"], f["rss_end_kb"],
+               f["hwm_start_kb"], f["hwm_end_kb"]
     }'
 exit $failed

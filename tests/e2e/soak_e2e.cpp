@@ -10,6 +10,7 @@
 #include <X11/keysym.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -46,17 +47,20 @@ constexpr long kDefaultEvents = 1500;
 constexpr int kQuickFillCapacity = 1024;
 // Clicks beyond capacity, so that the path is full whatever it held before.
 constexpr int kFillSurplus = 40;
-// A checkpoint (alive, silent, drawing) follows every this many events.
+// A checkpoint (alive, silent, drawing) follows every this many events, or every hundredth of
+// the run in long ones: each waits for two frames, and those of a long path take seconds.
 constexpr long kCheckpointEvery = 200;
+constexpr long kCheckpointsPerRun = 100;
 // Frames of a full path take a while in an instrumented build with a software renderer.
 constexpr double kFrameDeadline = 60.0;
 // Resident size is read on an emptied path, as the lowest of a few samples over this time: the
 // allocator hands freed pages back to the system only every so often (see kAsanOptions).
 constexpr double kSettleSeconds = 3.0;
-// Resident growth from the baseline to the end. Measured runs of 1500 to 100000 events grew by
-// less than 1 MiB; a leak of a few bytes per event or of a page per second of frames would pass
-// it within minutes.
-constexpr long kRssGrowthLimitKb = 4 * 1024;
+// Resident growth from the baseline to the end. Measured runs of 1500 to 45000 events moved by
+// -9 to +8 MiB, in steps rather than a slope: the allocator keeps a different share of the big
+// frames' freed memory each time the path is emptied. A leak of a page per second of frames or
+// of a few hundred bytes per event goes past this in a long run.
+constexpr long kRssGrowthLimitKb = 16 * 1024;
 // Freed memory the sanitizer holds back to catch late uses: small enough to fill during the
 // warm-up, so that the memory compared afterwards is the program's and not the quarantine's;
 // and freed pages handed back often, so that the resident size settles within seconds.
@@ -142,7 +146,7 @@ private:
 struct KeyChoice {
     const char* name;
     unsigned long keysym;
-    std::vector<unsigned long> held;
+    std::vector<unsigned long> modifiers;
     int weight;
 };
 
@@ -155,7 +159,7 @@ const std::vector<KeyChoice>& Keys() {
         {"v", XK_v, {}, 6},
         {"BackSpace", XK_BackSpace, {}, 4},
         {"Delete", XK_Delete, {}, 4},
-        {"F11", XK_F11, {}, 3},
+        {"F11", XK_F11, {}, 1},
         {"C", XK_c, {XK_Shift_L}, 1},
         {"P", XK_p, {XK_Shift_L}, 1},
         {"V", XK_v, {XK_Shift_L}, 1},
@@ -205,7 +209,8 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         ScopedEnvironment asan("ASAN_OPTIONS", kAsanOptions);
         ScopedEnvironment ubsan("UBSAN_OPTIONS", kUbsanOptions);
-        program_ = &Launch({std::string(PEN_BIN_DIR) + "/" + GetParam().program, PEN_BIN_DIR, {}, {}});
+        program_ =
+            &Launch({std::string(PEN_BIN_DIR) + "/" + GetParam().program, PEN_BIN_DIR, {}, {}});
         started_ = Clock::now();
         window_ = Session().WaitForMainWindow(program_->Pid());
         ASSERT_NE(window_, e2e::kNoWindow) << "no window";
@@ -233,7 +238,6 @@ protected:
         std::ostringstream line;
         line << "#" << sent_ << " " << what;
         trail_.push_back(line.str());
-        if (getenv("SOAK_TRACE")) std::cout << "T " << line.str() << std::endl;
         if (trail_.size() > kTrailLength) trail_.pop_front();
     }
 
@@ -273,9 +277,9 @@ protected:
     }
 
     void RandomCanvasPoint(int* x, int* y) {
-        // Now and then right at the edges, where the tool bar's bounds are.
+        // Now and then at the tool bar's edges, on either side of them.
         if (dice_.Percent(10)) {
-            *x = dice_.Pick({1, 1, 1, 1}) == 0 ? 0 : dice_.Between(60, 68);
+            *x = dice_.Percent(25) ? 0 : dice_.Between(60, 68);
             *y = client_.height - dice_.Between(30, 34);
             return;
         }
@@ -307,21 +311,21 @@ protected:
         return false;
     }
 
-    void Tap(unsigned long keysym, const std::vector<unsigned long>& held,
+    void Tap(unsigned long keysym, const std::vector<unsigned long>& modifiers,
              const std::string& name) {
         // The harness brings a pointer outside the window to its middle first.
         if (!Inside(pointerX_ - client_.x, pointerY_ - client_.y)) {
             pointerX_ = client_.x + client_.width / 2;
             pointerY_ = client_.y + client_.height / 2;
         }
-        Session().Key(window_, keysym, held);
+        Session().Key(window_, keysym, modifiers);
         ++sent_;
         Note("key " + name);
     }
 
     void SendKey(const KeyChoice& key) {
-        Tap(key.keysym, key.held, key.name);
-        if (key.keysym == XK_F11 && key.held.empty()) {
+        Tap(key.keysym, key.modifiers, key.name);
+        if (key.keysym == XK_F11 && key.modifiers.empty()) {
             ASSERT_NO_FATAL_FAILURE(AfterF11());
         }
     }
@@ -336,7 +340,9 @@ protected:
             if (windowed_.width == 0) return now.width == 640 && now.height == 480;
             return now == windowed_;
         };
-        ASSERT_TRUE(Session().WaitFor(fullScreen_ ? "full screen" : "the window", settled))
+        // The program sees the key only between frames, and those of a full path are slow.
+        ASSERT_TRUE(
+            Session().WaitFor(fullScreen_ ? "full screen" : "the window", settled, kFrameDeadline))
             << "window at " << Session().Geometry(window_) << ", windowed before at " << windowed_
             << "\n"
             << Replay();
@@ -368,9 +374,9 @@ protected:
         MoveTo(x, y, "refocus");
         Press(1, "refocus");
         Release();
-        ASSERT_TRUE(Session().WaitFor("the focus back on the window",
-                                      [this] { return Session().FocusedWindow() == window_; }))
-            << Replay();
+        ASSERT_TRUE(Session().WaitFor("the focus back on the window", [this] {
+            return Session().FocusedWindow() == window_;
+        })) << Replay();
     }
 
     // One random step: an event or a short run of them.
@@ -462,6 +468,7 @@ protected:
             std::string("the highlight on the ") + (pen ? "pen" : "arrow"), shown, kFrameDeadline);
         if (!result) {
             result << " (dark pixels in the tool's icon " << on << ", in the other " << off << ")";
+            if (!program_->Running()) result << "; the program has ended:\n" << program_->Stderr();
         }
         return result;
     }
@@ -484,8 +491,8 @@ protected:
     // Random steps until that many of their events have been sent, then the button let go,
     // with checkpoints on the way.
     void RunRandom(long until) {
-        long nextCheckpoint = randomSent_ + kCheckpointEvery;
-        static long nextProbe = 0;
+        const long interval = std::max(kCheckpointEvery, events_ / kCheckpointsPerRun);
+        long nextCheckpoint = randomSent_ + interval;
         while (randomSent_ < until || held_ != 0) {
             const long before = sent_;
             if (randomSent_ >= until) {
@@ -497,19 +504,14 @@ protected:
                 ASSERT_NO_FATAL_FAILURE(RefocusAfterOutsidePress());
             }
             randomSent_ += sent_ - before;
-            if (getenv("SOAK_PROBE") && held_ == 0 && randomSent_ >= nextProbe) {
-                ClearVisiblePath();
-                Memory m = SettledMemory();
-                std::cout << "PROBE " << randomSent_ << " " << Seconds() << " " << m.rssKb << " " << m.peakKb << std::endl;
-                nextProbe = randomSent_ + atol(getenv("SOAK_PROBE"));
-            }
             if (held_ == 0 && randomSent_ >= nextCheckpoint) {
                 ASSERT_NO_FATAL_FAILURE(Checkpoint("a checkpoint"));
-                nextCheckpoint = randomSent_ + kCheckpointEvery;
+                nextCheckpoint = randomSent_ + interval;
             }
         }
     }
 
+    // The resident size of a program drawing an empty path (see ClearVisiblePath).
     Memory SettledMemory() {
         Memory lowest = ReadMemory(program_->Pid());
         const auto start = Clock::now();
@@ -531,6 +533,10 @@ protected:
         Release();
     }
 
+    // Deletes every node whose anchor is on screen. What the GL driver holds follows what the
+    // frames draw, so memory is compared on an emptied path, full screen both times. A band
+    // that starts on a node moves the selection instead; the second band, from the other
+    // corner, takes what the first left.
     void ClearVisiblePath() {
         if (!fullScreen_) {
             Tap(XK_F11, {}, "F11 (clear)");
@@ -577,6 +583,13 @@ protected:
         ClickAnywhere(kFillSurplus);
     }
 
+    void FlipWindowTwice() {
+        for (int i = 0; i < 2; ++i) {
+            Tap(XK_F11, {}, "F11 (warm-up)");
+            ASSERT_NO_FATAL_FAILURE(AfterF11());
+        }
+    }
+
     Dice dice_{0};
     uint64_t seed_ = 0;
     long events_ = 0;
@@ -588,6 +601,7 @@ protected:
     bool fullScreen_ = true;
     Rect client_;
     Rect windowed_;
+    // The button held down, or 0.
     int held_ = 0;
     bool pressedOutside_ = false;
     // Where the pointer is, in screen coordinates: the harness waits for every move.
@@ -604,11 +618,12 @@ TEST_P(SoakTest, RandomInputLeavesItRunningDrawingAndFlat) {
                  " PEN_SOAK_EVENTS=" + std::to_string(events_));
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(Checkpoint("the start"));
-    // The warm-up takes the program through its heaviest frames (the filled path, and both
-    // window sizes on the way), so that what the driver and the allocator keep from them is
-    // in the baseline.
+    // The warm-up takes the program through its heaviest frames (the filled path, in both
+    // window sizes), so that what the driver and the allocator keep from them is in the
+    // baseline.
     ASSERT_NO_FATAL_FAILURE(RunRandom(events_ / 4));
     ASSERT_NO_FATAL_FAILURE(Fill());
+    ASSERT_NO_FATAL_FAILURE(FlipWindowTwice());
     ASSERT_NO_FATAL_FAILURE(RunRandom(events_ / 2));
     ASSERT_NO_FATAL_FAILURE(ClearVisiblePath());
     const Memory baseline = SettledMemory();
@@ -621,10 +636,10 @@ TEST_P(SoakTest, RandomInputLeavesItRunningDrawingAndFlat) {
     // One line for tests/e2e/soak.sh to pick up: start is the baseline after the warm-up.
     std::ostringstream figures;
     figures << GetParam().program << ": seed=" << seed_ << " events=" << sent_
-            << " fill=" << fillClicks_ << " seconds=" << static_cast<long>(Seconds())
-            << " baseline_event=" << baselineAt << " rss_start_kb=" << baseline.rssKb
-            << " rss_end_kb=" << end.rssKb << " hwm_start_kb=" << baseline.peakKb
-            << " hwm_end_kb=" << end.peakKb;
+            << " random=" << randomSent_ << " fill=" << fillClicks_
+            << " seconds=" << static_cast<long>(Seconds()) << " baseline_event=" << baselineAt
+            << " rss_start_kb=" << baseline.rssKb << " rss_end_kb=" << end.rssKb
+            << " hwm_start_kb=" << baseline.peakKb << " hwm_end_kb=" << end.peakKb;
     std::cout << "soak " << figures.str() << std::endl;
     RecordProperty("figures", figures.str());
     EXPECT_LT(end.rssKb - baseline.rssKb, kRssGrowthLimitKb) << figures.str() << "\n" << Replay();
@@ -636,14 +651,11 @@ TEST_P(SoakTest, RandomInputLeavesItRunningDrawingAndFlat) {
     EXPECT_EQ(program_->Stderr(), "") << Replay();
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, SoakTest,
-                         ::testing::Values(SoakCase{"plain", "pen-plain", 10000},
-                                           SoakCase{"rays", "pen-rays", 10000},
-                                           SoakCase{"jitter", "pen-jitter", 1024},
-                                           SoakCase{"cycle", "pen-cycle", 1024},
-                                           SoakCase{"echo", "pen-echo", 1024}),
-                         [](const ::testing::TestParamInfo<SoakCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Programs, SoakTest,
+    ::testing::Values(SoakCase{"plain", "pen-plain", 10000}, SoakCase{"rays", "pen-rays", 10000},
+                      SoakCase{"jitter", "pen-jitter", 1024}, SoakCase{"cycle", "pen-cycle", 1024},
+                      SoakCase{"echo", "pen-echo", 1024}),
+    [](const ::testing::TestParamInfo<SoakCase>& info) { return info.param.name; });
 
 }  // namespace
