@@ -30,8 +30,9 @@ constexpr Window kNoWindow = 0;
 constexpr Window kPointerRoot = 1;
 
 // Seconds allowed for the slowest expected change (a program starting, a window manager
-// adopting a window).
-constexpr double kDefaultDeadline = 10.0;
+// adopting a window). Generous, because a loaded machine (a sanitizer build, a software renderer,
+// other jobs) can take many seconds for a start; the waits return as soon as the change is seen.
+constexpr double kDefaultDeadline = 30.0;
 
 struct Rect {
     int x = 0;
