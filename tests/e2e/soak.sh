@@ -4,19 +4,28 @@
 #   tests/e2e/soak.sh [MINUTES]        about MINUTES per program (default 5)
 #   PEN_SOAK_SEED=N tests/e2e/soak.sh  a given seed; otherwise one from the clock, printed
 #   PEN_SOAK_FILL=1 tests/e2e/soak.sh  pen-rays filled to capacity too (see below)
+#   PEN_SOAK_SANITIZE=OFF ...          a normal build instead (build-soak-normal), whose memory
+#                                      figures are the sharper ones
 #   PEN_SOAK_BUILD=DIR ...             the build folder (default build-soak)
 # A failed run prints how to replay it; its output is in the log.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
-build=${PEN_SOAK_BUILD:-$top/build-soak}
+sanitize=${PEN_SOAK_SANITIZE:-ON}
+if [ "$sanitize" = ON ]; then
+    build=${PEN_SOAK_BUILD:-$top/build-soak}
+    type=Debug
+else
+    build=${PEN_SOAK_BUILD:-$top/build-soak-normal}
+    type=RelWithDebInfo
+fi
 minutes=${1:-5}
 seed=${PEN_SOAK_SEED:-$(date +%s)}
 
-# Random events a minute, measured: a long path slows every checkpoint and every F11 down to a
-# few frames, and pen-echo draws five copies of it. MINUTES times these makes a run of about
-# MINUTES.
-declare -A events_per_minute=([plain]=10000 [rays]=12000 [jitter]=30000 [cycle]=25000
-    [echo]=9000)
+# Random events a minute in the sanitizer build on a busy machine, measured: a long path slows
+# every checkpoint and every F11 down to a few frames, and pen-echo draws five copies of it.
+# MINUTES times these makes a run of about MINUTES there; an idle machine takes half as long.
+declare -A events_per_minute=([plain]=10000 [rays]=12000 [jitter]=20000 [cycle]=21000
+    [echo]=13000)
 # pen-plain is filled to its 10000 nodes, the 1024-node programs to theirs anyway. pen-rays
 # draws a ray from every curve point of a full path, 300000 of them, and takes seconds a frame
 # in this build: filled, it spends its minutes waiting for frames, so it gets 1024 nodes unless
@@ -25,7 +34,7 @@ declare -A fill=([plain]=1 [rays]=${PEN_SOAK_FILL:-0} [jitter]=1 [cycle]=1 [echo
 
 mkdir -p "$build"
 echo "soak: building $build"
-if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DPEN_SANITIZE=ON &&
+if ! { cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE="$type" -DPEN_SANITIZE="$sanitize" &&
     cmake --build "$build" -j"$(nproc)" --target pen-soak-e2e; } >"$build/soak-build.log" 2>&1; then
     tail -40 "$build/soak-build.log"
     exit 1

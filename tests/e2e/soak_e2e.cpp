@@ -56,11 +56,14 @@ constexpr double kFrameDeadline = 60.0;
 // Resident size is read on an emptied path, as the lowest of a few samples over this time: the
 // allocator hands freed pages back to the system only every so often (see kAsanOptions).
 constexpr double kSettleSeconds = 3.0;
-// Resident growth from the baseline to the end. Measured runs of 1500 to 45000 events moved by
-// -9 to +8 MiB, in steps rather than a slope: the allocator keeps a different share of the big
-// frames' freed memory each time the path is emptied. A leak of a page per second of frames or
-// of a few hundred bytes per event goes past this in a long run.
-constexpr long kRssGrowthLimitKb = 16 * 1024;
+// Resident growth from the baseline to the end. With the C library's allocator, runs of 1500 to
+// 60000 events grew by at most 4 MiB, in one step or two of a screen-sized buffer. The sanitizer's
+// allocator keeps in its caches part of what the driver's threads freed, differently after each
+// kind of frame: runs there moved by -20 to +28 MiB, and the same events in a normal build by at
+// most 4 MiB. So the bound there is loose and the normal build's is the sharp one; a leak of two
+// kilobytes an event shows in a five-minute run of either.
+constexpr long kRssGrowthLimitKb = 8 * 1024;
+constexpr long kInstrumentedRssGrowthLimitKb = 48 * 1024;
 // Freed memory the sanitizer holds back to catch late uses: small enough to fill during the
 // warm-up, so that the memory compared afterwards is the program's and not the quarantine's;
 // and freed pages handed back often, so that the resident size settles within seconds.
@@ -89,6 +92,15 @@ Memory ReadMemory(pid_t pid) {
         if (key == "VmHWM:") status >> memory.peakKb;
     }
     return memory;
+}
+
+bool Instrumented(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find("libasan") != std::string::npos) return true;
+    }
+    return false;
 }
 
 // Sets a variable for the programs launched while it lives; what the caller's environment
@@ -642,7 +654,9 @@ TEST_P(SoakTest, RandomInputLeavesItRunningDrawingAndFlat) {
             << " hwm_start_kb=" << baseline.peakKb << " hwm_end_kb=" << end.peakKb;
     std::cout << "soak " << figures.str() << std::endl;
     RecordProperty("figures", figures.str());
-    EXPECT_LT(end.rssKb - baseline.rssKb, kRssGrowthLimitKb) << figures.str() << "\n" << Replay();
+    const long limit =
+        Instrumented(program_->Pid()) ? kInstrumentedRssGrowthLimitKb : kRssGrowthLimitKb;
+    EXPECT_LT(end.rssKb - baseline.rssKb, limit) << figures.str() << "\n" << Replay();
 
     Tap(XK_Escape, {}, "Escape");
     e2e::ExitStatus status;
