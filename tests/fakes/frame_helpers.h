@@ -15,6 +15,12 @@ namespace frames {
 
 using Rgba4 = std::array<float, 4>;
 
+// The colours every program's marks are expected in, written out independently of the code.
+constexpr Rgba4 kHandleSel{1, 1, 0, 0.6f}, kHandleUn{0, 1, 1, 0.3f};
+constexpr Rgba4 kLineSel{0, 1, 0, 0.6f}, kLineUn{1, 1, 0, 0.3f};
+constexpr Rgba4 kAnchorSel{1, 1, 0.9f, 1}, kAnchorUn{1, 1, 1, 0.5f};
+constexpr Rgba4 kPendingLine{1, 0, 0, 0.9f}, kPendingAnchor{1, 0, 0, 0.7f};
+
 inline std::vector<double> Args(const rec::Call& c) {
     return std::vector<double>(c.args.begin(), c.args.begin() + c.argCount);
 }

@@ -10,12 +10,16 @@ namespace {
 using frames::Args;
 using frames::Mark;
 using frames::Rgba4;
+using frames::kAnchorSel;
+using frames::kAnchorUn;
+using frames::kHandleSel;
+using frames::kHandleUn;
+using frames::kLineSel;
+using frames::kLineUn;
+using frames::kPendingAnchor;
+using frames::kPendingLine;
 
 constexpr Rgba4 kOutline{1, 1, 1, 0.7f};
-constexpr Rgba4 kHandleSel{1, 1, 0, 0.6f}, kHandleUn{0, 1, 1, 0.3f};
-constexpr Rgba4 kLineSel{0, 1, 0, 0.6f}, kLineUn{1, 1, 0, 0.3f};
-constexpr Rgba4 kAnchorSel{1, 1, 0.9f, 1}, kAnchorUn{1, 1, 1, 0.5f};
-constexpr Rgba4 kPendingLine{1, 0, 0, 0.9f}, kPendingAnchor{1, 0, 0, 0.7f};
 
 class CycleFrame : public AppTest {
 protected:

@@ -11,6 +11,14 @@ namespace {
 
 using frames::Mark;
 using frames::Rgba4;
+using frames::kAnchorSel;
+using frames::kAnchorUn;
+using frames::kHandleSel;
+using frames::kHandleUn;
+using frames::kLineSel;
+using frames::kLineUn;
+using frames::kPendingAnchor;
+using frames::kPendingLine;
 
 constexpr Rgba4 kLink{1, 1, 1, 0.1f};
 constexpr Rgba4 kOutline{1, 1, 1, 0.5f};
@@ -19,9 +27,6 @@ constexpr Rgba4 kLayerFill[kEchoLayerCount] = {
 // Layer L covers 1/(10 L) of the way per frame; layer 0, which that rule leaves without a value,
 // covers 1/5.
 constexpr int kDivisor[kEchoLayerCount] = {5, 10, 20, 30, 40};
-constexpr Rgba4 kHandleSel{1, 1, 0, 0.6f}, kHandleUn{0, 1, 1, 0.3f};
-constexpr Rgba4 kLineSel{0, 1, 0, 0.6f}, kLineUn{1, 1, 0, 0.3f};
-constexpr Rgba4 kAnchorSel{1, 1, 0.9f, 1}, kAnchorUn{1, 1, 1, 0.5f};
 
 float* Fields(PathNode& n) {
     return &n.anchorX;

@@ -100,16 +100,14 @@ TEST_F(PlainFrame, MarksComeInThreePassesColouredBySelection) {
     Frame();
     const std::vector<frames::Mark> marks = frames::Marks(Gl());
     ASSERT_EQ(marks.size(), 12u);  // 6 handle squares, 3 lines, 3 anchor squares
-    const Rgba4 handleSel{1, 1, 0, 0.6f}, handleUn{0, 1, 1, 0.3f};
-    const Rgba4 lineSel{0, 1, 0, 0.6f}, lineUn{1, 1, 0, 0.3f};
-    const Rgba4 anchorSel{1, 1, 0.9f, 1}, anchorUn{1, 1, 1, 0.5f};
+    using namespace frames;
     const std::vector<frames::Mark> expected = {
-        {frames::Mark::Square, 100, 100, handleSel}, {frames::Mark::Square, 100, 100, handleSel},
-        {frames::Mark::Square, 230, 100, handleUn},  {frames::Mark::Square, 170, 100, handleUn},
-        {frames::Mark::Square, 300, 100, handleUn},  {frames::Mark::Square, 300, 100, handleUn},
-        {frames::Mark::Line, 100, 100, lineSel},     {frames::Mark::Line, 170, 100, lineUn},
-        {frames::Mark::Line, 300, 100, lineUn},      {frames::Mark::Square, 100, 100, anchorSel},
-        {frames::Mark::Square, 200, 100, anchorUn},  {frames::Mark::Square, 300, 100, anchorUn},
+        {frames::Mark::Square, 100, 100, kHandleSel}, {frames::Mark::Square, 100, 100, kHandleSel},
+        {frames::Mark::Square, 230, 100, kHandleUn},  {frames::Mark::Square, 170, 100, kHandleUn},
+        {frames::Mark::Square, 300, 100, kHandleUn},  {frames::Mark::Square, 300, 100, kHandleUn},
+        {frames::Mark::Line, 100, 100, kLineSel},     {frames::Mark::Line, 170, 100, kLineUn},
+        {frames::Mark::Line, 300, 100, kLineUn},      {frames::Mark::Square, 100, 100, kAnchorSel},
+        {frames::Mark::Square, 200, 100, kAnchorUn},  {frames::Mark::Square, 300, 100, kAnchorUn},
     };
     EXPECT_EQ(marks, expected);
     // Each square is a 6 by 6 rectangle in its own pushed matrix.
