@@ -28,20 +28,17 @@ struct Point {
     double y;  // downwards
 };
 
-void PutU16(std::vector<uint8_t>& out, uint32_t value)
-{
+void PutU16(std::vector<uint8_t>& out, uint32_t value) {
     out.push_back(static_cast<uint8_t>(value));
     out.push_back(static_cast<uint8_t>(value >> 8));
 }
 
-void PutU32(std::vector<uint8_t>& out, uint32_t value)
-{
+void PutU32(std::vector<uint8_t>& out, uint32_t value) {
     PutU16(out, value & 0xFFFF);
     PutU16(out, value >> 16);
 }
 
-bool WriteBmp(const std::string& path, const Mask& mask)
-{
+bool WriteBmp(const std::string& path, const Mask& mask) {
     constexpr uint32_t kRowBytes = (kSide * 3 + 3) / 4 * 4;
     constexpr uint32_t kPixelBytes = kRowBytes * kSide;
     constexpr uint32_t kOffset = 14 + 40;
@@ -77,8 +74,7 @@ bool WriteBmp(const std::string& path, const Mask& mask)
 
 // Paints every pixel whose centre the predicate accepts, and the frame.
 template <typename Inside>
-Mask Draw(Inside inside)
-{
+Mask Draw(Inside inside) {
     Mask mask(kSide * kSide, 0);
     for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
@@ -92,8 +88,7 @@ Mask Draw(Inside inside)
 }
 
 // Even-odd rule against a closed polygon.
-bool InPolygon(const std::vector<Point>& corners, Point p)
-{
+bool InPolygon(const std::vector<Point>& corners, Point p) {
     bool inside = false;
     for (size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
         const Point& a = corners[i];
@@ -107,8 +102,7 @@ bool InPolygon(const std::vector<Point>& corners, Point p)
 
 // A pen lying on the diagonal: the nib's point at the lower left, a thin gap between nib and
 // barrel, and the barrel's end cut square at the upper right.
-bool InPen(Point p)
-{
+bool InPen(Point p) {
     const Point tip = {5.0, 27.0};
     const double root = std::sqrt(0.5);
     // Along: distance from the tip towards the upper right; across: distance from the axis.
@@ -128,8 +122,7 @@ bool InPen(Point p)
 
 // The usual pointer: a tip at the upper left, the left edge straight down, the right edge at 45
 // degrees, and a tail that leaves the body towards the lower right.
-bool InArrow(Point p)
-{
+bool InArrow(Point p) {
     static const std::vector<Point> kOutline = {
         {7, 4}, {7, 25}, {12, 20.5}, {16, 28.5}, {19.5, 27}, {15.5, 19}, {22, 19},
     };
@@ -138,8 +131,7 @@ bool InArrow(Point p)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make-icons FOLDER\n");
         return 2;

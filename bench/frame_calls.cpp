@@ -85,10 +85,11 @@ bool ReadCapture(const std::string& path, CaptureInfo& info, FrameCalls& calls,
     char program[256] = {};
     int version = 0, callCount = -1;
     const bool header =
-        std::fscanf(f, "pen-frame-capture %d program %255s nodes %d size %d %d settle %d "
-                       "digest %" SCNx64 " calls %d",
-                    &version, program, &info.nodes, &info.width, &info.height,
-                    &info.settleFrames, &info.digest, &callCount) == 8 &&
+        std::fscanf(f,
+                    "pen-frame-capture %d program %255s nodes %d size %d %d settle %d "
+                    "digest %" SCNx64 " calls %d",
+                    &version, program, &info.nodes, &info.width, &info.height, &info.settleFrames,
+                    &info.digest, &callCount) == 8 &&
         version == 1 && callCount >= 0;
     if (!header) {
         std::fclose(f);

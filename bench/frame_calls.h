@@ -72,5 +72,4 @@ private:
 };
 
 // Reads a capture file; on failure gives false and says why in error.
-bool ReadCapture(const std::string& path, CaptureInfo& info, FrameCalls& calls,
-                 std::string& error);
+bool ReadCapture(const std::string& path, CaptureInfo& info, FrameCalls& calls, std::string& error);

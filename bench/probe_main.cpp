@@ -36,9 +36,13 @@ double Clock(clockid_t clock) {
     clock_gettime(clock, &ts);
     return ts.tv_sec + ts.tv_nsec * 1e-9;
 }
-double Now() { return Clock(CLOCK_MONOTONIC); }
+double Now() {
+    return Clock(CLOCK_MONOTONIC);
+}
 // Time this thread has run: the program's and GL's front end, not the rasteriser's threads.
-double ThreadTime() { return Clock(CLOCK_THREAD_CPUTIME_ID); }
+double ThreadTime() {
+    return Clock(CLOCK_THREAD_CPUTIME_ID);
+}
 
 struct FrameTime {
     double wall = 0.0;
@@ -50,8 +54,12 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-void DisplayCallback() { gApp->RenderScene(); }
-void ReshapeCallback(int width, int height) { gApp->Reshape(width, height); }
+void DisplayCallback() {
+    gApp->RenderScene();
+}
+void ReshapeCallback(int width, int height) {
+    gApp->Reshape(width, height);
+}
 
 // Lets the window system map the window and switch it to full screen, as the program's own event
 // loop would, until the window has the size the capture was drawn for.
@@ -79,8 +87,8 @@ FrameTime TimeFrame(Draw draw, const SceneSnapshot& snapshot, PenApp& app) {
 // The picture one frame of draw made, read from the back buffer: the software renderer's swap
 // copies it to the window and leaves it there.
 template <typename Draw>
-std::vector<unsigned char> Picture(Draw draw, const SceneSnapshot& snapshot, PenApp& app,
-                                   int width, int height) {
+std::vector<unsigned char> Picture(Draw draw, const SceneSnapshot& snapshot, PenApp& app, int width,
+                                   int height) {
     snapshot.Restore(app);
     draw();
     glFinish();
@@ -103,8 +111,9 @@ int main(int argc, char** argv) {
     const BenchArgs args(argc, argv);
     const char* capturePath = args.Value("--capture");
     if (capturePath == nullptr)
-        return Fail("usage: --capture FILE [--rounds R] [--round-seconds S] [--verbose] "
-                    "[--only program|replay]");
+        return Fail(
+            "usage: --capture FILE [--rounds R] [--round-seconds S] [--verbose] "
+            "[--only program|replay]");
     const int rounds = std::max(1, static_cast<int>(args.Number("--rounds", 7)));
     const double roundSeconds = args.Number("--round-seconds", 1.0);
     const bool verbose = args.Flag("--verbose");

@@ -12,7 +12,9 @@ constexpr double kRadiusShare = 0.4;  // of the window's smaller side
 // a pixel, and the handles are still pulled out a few pixels so that the drag does something.
 constexpr double kMinHandleLength = 4.0;
 
-int Round(double v) { return static_cast<int>(std::lround(v)); }
+int Round(double v) {
+    return static_cast<int>(std::lround(v));
+}
 
 }  // namespace
 

@@ -25,11 +25,11 @@
 // - Top-down pictures (negative height) are accepted with every compression. The plane count is
 //   not checked.
 
-#include "rgb_image.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "rgb_image.h"
 
 namespace {
 
@@ -55,13 +55,11 @@ constexpr uint32_t kCompressionRle8 = 1;
 constexpr uint32_t kCompressionRle4 = 2;
 constexpr uint32_t kCompressionBitFields = 3;
 
-uint32_t ReadU16(const unsigned char* p)
-{
+uint32_t ReadU16(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8;
 }
 
-uint32_t ReadU32(const unsigned char* p)
-{
+uint32_t ReadU32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
@@ -72,15 +70,13 @@ struct Channel {
     int shift;
     uint32_t maxValue;  // the mask shifted down: all ones, 2^n - 1 for n bits
 
-    unsigned char Scale(uint32_t pixel) const
-    {
+    unsigned char Scale(uint32_t pixel) const {
         const uint64_t v = (pixel & mask) >> shift;
         return static_cast<unsigned char>((v * 255 + maxValue / 2) / maxValue);
     }
 };
 
-bool MakeChannel(uint32_t mask, int bitsPerPixel, Channel* channel)
-{
+bool MakeChannel(uint32_t mask, int bitsPerPixel, Channel* channel) {
     if (mask == 0 || (bitsPerPixel < 32 && (mask >> bitsPerPixel) != 0)) {
         return false;
     }
@@ -110,8 +106,7 @@ struct Layout {
     Channel channels[3];             // red, green, blue for 16 and 32 bits
 };
 
-DibError ReadLayout(const unsigned char* data, size_t size, Layout* layout)
-{
+DibError ReadLayout(const unsigned char* data, size_t size, Layout* layout) {
     if (size < 2 || data[0] != 'B' || data[1] != 'M') {
         return DibError::UnknownFormat;
     }
@@ -157,29 +152,29 @@ DibError ReadLayout(const unsigned char* data, size_t size, Layout* layout)
 
     const int bpp = layout->bitsPerPixel;
     switch (layout->compression) {
-    case kCompressionNone:
-        if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) {
+        case kCompressionNone:
+            if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) {
+                return DibError::ConversionError;
+            }
+            break;
+        case kCompressionRle8:
+            if (bpp != 8) {
+                return DibError::ConversionError;
+            }
+            break;
+        case kCompressionRle4:
+            if (bpp != 4) {
+                return DibError::ConversionError;
+            }
+            break;
+        case kCompressionBitFields:
+            if (bpp != 16 && bpp != 32) {
+                return DibError::ConversionError;
+            }
+            break;
+        default:
+            // Embedded JPEG or PNG, and the kinds that need a larger header than these two.
             return DibError::ConversionError;
-        }
-        break;
-    case kCompressionRle8:
-        if (bpp != 8) {
-            return DibError::ConversionError;
-        }
-        break;
-    case kCompressionRle4:
-        if (bpp != 4) {
-            return DibError::ConversionError;
-        }
-        break;
-    case kCompressionBitFields:
-        if (bpp != 16 && bpp != 32) {
-            return DibError::ConversionError;
-        }
-        break;
-    default:
-        // Embedded JPEG or PNG, and the kinds that need a larger header than these two.
-        return DibError::ConversionError;
     }
 
     size_t tableStart = kFileHeaderBytes + headerBytes;
@@ -221,8 +216,8 @@ DibError ReadLayout(const unsigned char* data, size_t size, Layout* layout)
     layout->paletteCount = 0;
     if (bpp <= 8) {
         const uint32_t fullCount = 1u << bpp;
-        uint32_t count = core || coloursUsed == 0 || coloursUsed > fullCount ? fullCount
-                                                                             : coloursUsed;
+        uint32_t count =
+            core || coloursUsed == 0 || coloursUsed > fullCount ? fullCount : coloursUsed;
         const size_t entryBytes = core ? 3 : 4;
         // The table ends where the pixels begin; an offset inside the headers bounds nothing.
         const size_t tableEnd = layout->dataOffset >= tableStart ? layout->dataOffset : size;
@@ -246,15 +241,13 @@ class PixelSink {
 public:
     PixelSink(const Layout& layout, unsigned char* pixels) : layout_(layout), pixels_(pixels) {}
 
-    unsigned char* Row(uint32_t storedRow) const
-    {
+    unsigned char* Row(uint32_t storedRow) const {
         const uint32_t row = layout_.topDown ? layout_.height - 1 - storedRow : storedRow;
         return pixels_ + static_cast<size_t>(row) * layout_.width * 3;
     }
 
     // False when the index lies beyond the colour table.
-    bool PutIndex(unsigned char* out, unsigned index) const
-    {
+    bool PutIndex(unsigned char* out, unsigned index) const {
         if (index >= layout_.paletteCount) {
             return false;
         }
@@ -262,8 +255,7 @@ public:
         return true;
     }
 
-    void PutBitFields(unsigned char* out, uint32_t pixel) const
-    {
+    void PutBitFields(unsigned char* out, uint32_t pixel) const {
         for (int i = 0; i < 3; ++i) {
             out[i] = layout_.channels[i].Scale(pixel);
         }
@@ -275,14 +267,13 @@ private:
 };
 
 // Bytes per stored row of an uncompressed picture, padded to 32 bits.
-uint64_t StoredRowBytes(const Layout& layout)
-{
+uint64_t StoredRowBytes(const Layout& layout) {
     return (static_cast<uint64_t>(layout.width) * layout.bitsPerPixel + 31) / 32 * 4;
 }
 
 // The caller has checked that every row lies within the data.
-DibError DecodeUncompressed(const unsigned char* data, const Layout& layout, unsigned char* pixels)
-{
+DibError DecodeUncompressed(const unsigned char* data, const Layout& layout,
+                            unsigned char* pixels) {
     const uint64_t rowBytes = StoredRowBytes(layout);
     const PixelSink sink(layout, pixels);
     const int bpp = layout.bitsPerPixel;
@@ -291,28 +282,28 @@ DibError DecodeUncompressed(const unsigned char* data, const Layout& layout, uns
         unsigned char* out = sink.Row(y);
         for (uint32_t x = 0; x < layout.width; ++x, out += 3) {
             switch (bpp) {
-            case 1:
-            case 4:
-            case 8: {
-                const uint32_t bit = x * bpp;
-                const unsigned shift = 8 - bpp - bit % 8;
-                const unsigned index = (in[bit / 8] >> shift) & ((1u << bpp) - 1);
-                if (!sink.PutIndex(out, index)) {
-                    return DibError::ConversionError;
+                case 1:
+                case 4:
+                case 8: {
+                    const uint32_t bit = x * bpp;
+                    const unsigned shift = 8 - bpp - bit % 8;
+                    const unsigned index = (in[bit / 8] >> shift) & ((1u << bpp) - 1);
+                    if (!sink.PutIndex(out, index)) {
+                        return DibError::ConversionError;
+                    }
+                    break;
                 }
-                break;
-            }
-            case 16:
-                sink.PutBitFields(out, ReadU16(in + 2 * x));
-                break;
-            case 24:
-                out[0] = in[3 * x + 2];
-                out[1] = in[3 * x + 1];
-                out[2] = in[3 * x];
-                break;
-            default:
-                sink.PutBitFields(out, ReadU32(in + 4 * x));
-                break;
+                case 16:
+                    sink.PutBitFields(out, ReadU16(in + 2 * x));
+                    break;
+                case 24:
+                    out[0] = in[3 * x + 2];
+                    out[1] = in[3 * x + 1];
+                    out[2] = in[3 * x];
+                    break;
+                default:
+                    sink.PutBitFields(out, ReadU32(in + 4 * x));
+                    break;
             }
         }
     }
@@ -320,8 +311,7 @@ DibError DecodeUncompressed(const unsigned char* data, const Layout& layout, uns
 }
 
 DibError DecodeRle(const unsigned char* data, size_t size, const Layout& layout,
-                   unsigned char* pixels)
-{
+                   unsigned char* pixels) {
     const bool fourBits = layout.compression == kCompressionRle4;
     const PixelSink sink(layout, pixels);
     size_t pos = layout.dataOffset;
@@ -391,16 +381,14 @@ DibError DecodeRle(const unsigned char* data, size_t size, const Layout& layout,
 
 }  // namespace
 
-void FreeRgbImage(RgbImage* image)
-{
+void FreeRgbImage(RgbImage* image) {
     if (image) {
         std::free(image->pixels);
         std::free(image);
     }
 }
 
-RgbImage* DecodeDib(const unsigned char* data, size_t size, DibError* error)
-{
+RgbImage* DecodeDib(const unsigned char* data, size_t size, DibError* error) {
     DibError ignored;
     if (!error) {
         error = &ignored;
@@ -414,8 +402,8 @@ RgbImage* DecodeDib(const unsigned char* data, size_t size, DibError* error)
     if (*error != DibError::None) {
         return nullptr;
     }
-    const bool rle = layout.compression == kCompressionRle8 ||
-                     layout.compression == kCompressionRle4;
+    const bool rle =
+        layout.compression == kCompressionRle8 || layout.compression == kCompressionRle4;
     if (!rle) {
         // Refuse truncated data before allocating anything for it.
         if ((size - layout.dataOffset) / StoredRowBytes(layout) < layout.height) {
@@ -426,16 +414,15 @@ RgbImage* DecodeDib(const unsigned char* data, size_t size, DibError* error)
     RgbImage* image = static_cast<RgbImage*>(std::malloc(sizeof(RgbImage)));
     const size_t pixelBytes = static_cast<size_t>(layout.width) * layout.height * 3;
     // RLE may leave pixels unwritten, and those must be black.
-    unsigned char* pixels = static_cast<unsigned char*>(rle ? std::calloc(pixelBytes, 1)
-                                                            : std::malloc(pixelBytes));
+    unsigned char* pixels =
+        static_cast<unsigned char*>(rle ? std::calloc(pixelBytes, 1) : std::malloc(pixelBytes));
     if (!image || !pixels) {
         std::free(pixels);
         std::free(image);
         *error = DibError::OutOfMemory;
         return nullptr;
     }
-    *error = rle ? DecodeRle(data, size, layout, pixels)
-                 : DecodeUncompressed(data, layout, pixels);
+    *error = rle ? DecodeRle(data, size, layout, pixels) : DecodeUncompressed(data, layout, pixels);
     if (*error != DibError::None) {
         std::free(pixels);
         std::free(image);
@@ -447,8 +434,7 @@ RgbImage* DecodeDib(const unsigned char* data, size_t size, DibError* error)
     return image;
 }
 
-RgbImage* ReadDibFile(const char* fileName, DibError* error)
-{
+RgbImage* ReadDibFile(const char* fileName, DibError* error) {
     DibError ignored;
     if (!error) {
         error = &ignored;
@@ -516,27 +502,26 @@ RgbImage* ReadDibFile(const char* fileName, DibError* error)
     return image;
 }
 
-void DibErrorText(DibError error, const char* fileName, char* out, size_t outSize)
-{
+void DibErrorText(DibError error, const char* fileName, char* out, size_t outSize) {
     if (!out || outSize == 0) {
         return;
     }
     switch (error) {
-    case DibError::OpenFailed:
-        // The name is an argument, never part of the format.
-        std::snprintf(out, outSize, "Failed to open DIB file %s.\n", fileName ? fileName : "");
-        break;
-    case DibError::UnknownFormat:
-        std::snprintf(out, outSize, "%s", "Unknown DIB file format.");
-        break;
-    case DibError::ConversionError:
-        std::snprintf(out, outSize, "%s", "Image file conversion error.");
-        break;
-    case DibError::OutOfMemory:
-        std::snprintf(out, outSize, "%s", "Out of memory.");
-        break;
-    default:
-        out[0] = '\0';
-        break;
+        case DibError::OpenFailed:
+            // The name is an argument, never part of the format.
+            std::snprintf(out, outSize, "Failed to open DIB file %s.\n", fileName ? fileName : "");
+            break;
+        case DibError::UnknownFormat:
+            std::snprintf(out, outSize, "%s", "Unknown DIB file format.");
+            break;
+        case DibError::ConversionError:
+            std::snprintf(out, outSize, "%s", "Image file conversion error.");
+            break;
+        case DibError::OutOfMemory:
+            std::snprintf(out, outSize, "%s", "Out of memory.");
+            break;
+        default:
+            out[0] = '\0';
+            break;
     }
 }

@@ -9,7 +9,9 @@ constexpr Rgba kHighlightColour{1, 1, 1, 0.5f};
 constexpr Rgba kPendingLineColour{1, 0, 0, 0.9f};
 constexpr Rgba kPendingAnchorColour{1, 0, 0, 0.7f};
 
-void Vertex(float x, float y) { glVertex3f(x, y, 0.0f); }
+void Vertex(float x, float y) {
+    glVertex3f(x, y, 0.0f);
+}
 
 // The icon quad: the texture's top edge (t = 1) at the top of the icon on screen. The last
 // corner leaves the texture coordinate at (0, 0), where the next frame's untextured shapes

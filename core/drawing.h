@@ -10,7 +10,9 @@ struct Rgba {
     float red, green, blue, alpha;
 };
 
-inline void SetColour(const Rgba& c) { glColor4f(c.red, c.green, c.blue, c.alpha); }
+inline void SetColour(const Rgba& c) {
+    glColor4f(c.red, c.green, c.blue, c.alpha);
+}
 
 // Colours by selection state, shared by every program's marks.
 struct MarkColours {
@@ -24,7 +26,9 @@ constexpr MarkColours kAnchorSquareColours{{1, 1, 0.9f, 1}, {1, 1, 1, 0.5f}};
 // How a node's `selected` picks its colours. The model holds exactly 0.0 or 1.0; a display copy
 // that eases its marks needs a looser test.
 using SelectionTest = bool (*)(float selected);
-inline bool SelectedExactly(float selected) { return selected == 1.0f; }
+inline bool SelectedExactly(float selected) {
+    return selected == 1.0f;
+}
 inline const Rgba& ColourFor(const MarkColours& colours, float selected, SelectionTest test) {
     return test(selected) ? colours.selected : colours.unselected;
 }
@@ -55,8 +59,7 @@ void DrawSquare(float x, float y, float half = 3.0f);
 // The three mark passes over points[0 .. count-1]; the colours of node i come from states[i].
 void DrawHandleSquares(const PathNode* points, const PathNode* states, int count,
                        SelectionTest test);
-void DrawHandleLines(const PathNode* points, const PathNode* states, int count,
-                     SelectionTest test);
+void DrawHandleLines(const PathNode* points, const PathNode* states, int count, SelectionTest test);
 void DrawAnchorSquares(const PathNode* points, const PathNode* states, int count,
                        SelectionTest test);
 void DrawNodeMarks(const PathNode* points, const PathNode* states, int count, SelectionTest test);

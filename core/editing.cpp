@@ -74,9 +74,9 @@ void PenApp::MouseMotion(int x, int y) {
     } else if (!movingSelection) {
         for (int i = 0; i < nodeCount; ++i) {
             PathNode& n = nodes[i];
-            n.selected = StrictlyBetween(n.anchorX, dragX, x) && StrictlyBetween(n.anchorY, dragY, y)
-                             ? 1.0f
-                             : 0.0f;
+            n.selected =
+                StrictlyBetween(n.anchorX, dragX, x) && StrictlyBetween(n.anchorY, dragY, y) ? 1.0f
+                                                                                             : 0.0f;
         }
     } else {
         const int dx = x - dragX, dy = y - dragY;

@@ -6,11 +6,11 @@
 // One node of the path. Coordinates are window pixels, origin top left, y growing downwards.
 // The segment from node a to node b has the control points a.anchor, a.out, b.in, b.anchor.
 struct PathNode {
-    float anchorX;   // the point the path passes through
+    float anchorX;  // the point the path passes through
     float anchorY;
-    float outX;      // second control point of the segment that starts here
+    float outX;  // second control point of the segment that starts here
     float outY;
-    float inX;       // third control point of the segment that ends here; mirrors out about the anchor
+    float inX;  // third control point of the segment that ends here; mirrors out about the anchor
     float inY;
     float selected;  // exactly 1.0 when selected, exactly 0.0 when not; tested by exact value
 };

@@ -9,8 +9,8 @@
 #include "program_state.h"
 
 struct PenApp {
-    bool fullScreen;     // true while the window is full screen; flipped by every F11
-    int32_t savedX;      // window frame position recorded on entering full screen
+    bool fullScreen;  // true while the window is full screen; flipped by every F11
+    int32_t savedX;   // window frame position recorded on entering full screen
     int32_t savedY;
     int32_t savedWidth;  // client size recorded on entering full screen
     int32_t savedHeight;

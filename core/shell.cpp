@@ -1,5 +1,7 @@
 // The GLUT edge of the program: window, GL state, callbacks, timer, keyboard and full screen.
 // Every callback hands its event to gApp and does nothing else.
+#include "shell.h"
+
 #include <GL/freeglut.h>
 
 #include <cstdlib>
@@ -8,7 +10,6 @@
 
 #include "icons.h"
 #include "pen_app.h"
-#include "shell.h"
 
 PenApp* gApp = nullptr;
 
@@ -19,11 +20,21 @@ constexpr int kEscKey = 27;
 constexpr int kBackspaceKey = 8;
 constexpr int kDeleteKey = 127;
 
-void DisplayCallback() { gApp->RenderScene(); }
-void ReshapeCallback(int width, int height) { gApp->Reshape(width, height); }
-void KeyboardCallback(unsigned char key, int x, int y) { gApp->Keyboard(key, x, y); }
-void SpecialCallback(int key, int x, int y) { gApp->SpecialKey(key, x, y); }
-void MotionCallback(int x, int y) { gApp->MouseMotion(x, y); }
+void DisplayCallback() {
+    gApp->RenderScene();
+}
+void ReshapeCallback(int width, int height) {
+    gApp->Reshape(width, height);
+}
+void KeyboardCallback(unsigned char key, int x, int y) {
+    gApp->Keyboard(key, x, y);
+}
+void SpecialCallback(int key, int x, int y) {
+    gApp->SpecialKey(key, x, y);
+}
+void MotionCallback(int x, int y) {
+    gApp->MouseMotion(x, y);
+}
 
 void MouseCallback(int button, int state, int x, int y) {
     if (button != GLUT_LEFT_BUTTON) return;

@@ -12,14 +12,12 @@ namespace bmptest {
 
 using Bytes = std::vector<uint8_t>;
 
-inline void PutU16(Bytes& out, uint32_t value)
-{
+inline void PutU16(Bytes& out, uint32_t value) {
     out.push_back(static_cast<uint8_t>(value));
     out.push_back(static_cast<uint8_t>(value >> 8));
 }
 
-inline void PutU32(Bytes& out, uint32_t value)
-{
+inline void PutU32(Bytes& out, uint32_t value) {
     PutU16(out, value & 0xFFFF);
     PutU16(out, value >> 16);
 }
@@ -30,23 +28,22 @@ struct BmpFile {
     int32_t width = 1;          // the core header stores only the low 16 bits of both
     int32_t height = 1;         // negative for top-down
     uint16_t bitsPerPixel = 24;
-    uint32_t compression = 0;   // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
-    uint32_t coloursUsed = 0;   // 0 for a full table (40-byte header only)
-    std::vector<uint32_t> masks;    // red, green, blue, right after a 40-byte header
-    std::vector<uint32_t> palette;  // 4-byte entries after a 40-byte header, 3-byte after 12
-    Bytes gap;                      // between the colour table and the pixels
-    Bytes pixels;                   // as stored: padded rows, or RLE codes
+    uint32_t compression = 0;            // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
+    uint32_t coloursUsed = 0;            // 0 for a full table (40-byte header only)
+    std::vector<uint32_t> masks;         // red, green, blue, right after a 40-byte header
+    std::vector<uint32_t> palette;       // 4-byte entries after a 40-byte header, 3-byte after 12
+    Bytes gap;                           // between the colour table and the pixels
+    Bytes pixels;                        // as stored: padded rows, or RLE codes
     std::optional<uint32_t> dataOffset;  // default: where the pixels are put
     std::string signature = "BM";
 };
 
-inline Bytes BuildBmp(const BmpFile& file)
-{
+inline Bytes BuildBmp(const BmpFile& file) {
     Bytes out(file.signature.begin(), file.signature.end());
     out.resize(2);
     const size_t tableBytes = file.palette.size() * (file.headerBytes == 12 ? 3 : 4);
-    const size_t offset = 14 + file.headerBytes + file.masks.size() * 4 + tableBytes +
-                          file.gap.size();
+    const size_t offset =
+        14 + file.headerBytes + file.masks.size() * 4 + tableBytes + file.gap.size();
     PutU32(out, static_cast<uint32_t>(offset + file.pixels.size()));
     PutU32(out, 0);
     PutU32(out, file.dataOffset ? *file.dataOffset : static_cast<uint32_t>(offset));
@@ -89,8 +86,7 @@ inline Bytes BuildBmp(const BmpFile& file)
 // Stores rows of pixel values, each padded to 4 bytes: palette indices for 1 to 8 bits (the first
 // pixel in the high bits), 0xRRGGBB for 24 bits (stored blue first), the raw little-endian value
 // for 16 and 32 bits.
-inline Bytes PackRows(int bitsPerPixel, const std::vector<std::vector<uint32_t>>& rows)
-{
+inline Bytes PackRows(int bitsPerPixel, const std::vector<std::vector<uint32_t>>& rows) {
     Bytes out;
     for (const std::vector<uint32_t>& row : rows) {
         const size_t start = out.size();
@@ -112,8 +108,7 @@ inline Bytes PackRows(int bitsPerPixel, const std::vector<std::vector<uint32_t>>
 }
 
 // The decoder's output for rows of 0xRRGGBB colours: red, green, blue per pixel.
-inline Bytes RgbBytes(const std::vector<std::vector<uint32_t>>& rows)
-{
+inline Bytes RgbBytes(const std::vector<std::vector<uint32_t>>& rows) {
     Bytes out;
     for (const std::vector<uint32_t>& row : rows) {
         for (uint32_t colour : row) {

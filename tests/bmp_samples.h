@@ -2,11 +2,11 @@
 // the error they give. The unit tests check both lists; the fuzzer starts from them.
 #pragma once
 
-#include "bmp_builder.h"
-#include "rgb_image.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "bmp_builder.h"
+#include "rgb_image.h"
 
 namespace bmptest {
 
@@ -33,19 +33,18 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlack = 0x000000;
 
 // Six colours, each of whose channels differs, so that a swapped channel or a wrong index shows.
-inline const std::vector<uint32_t>& SixColours()
-{
-    static const std::vector<uint32_t> colours = {0x102030, kRed,   kGreen,
-                                                  kBlue,    kWhite, 0x405060};
+inline const std::vector<uint32_t>& SixColours() {
+    static const std::vector<uint32_t> colours = {0x102030, kRed, kGreen, kBlue, kWhite, 0x405060};
     return colours;
 }
 
 // The picture most samples show: three by two, so that 24-bit rows need padding. Stored order,
 // bottom row first, as indices into SixColours.
-inline Rows ReferenceIndices() { return {{0, 1, 2}, {3, 4, 5}}; }
+inline Rows ReferenceIndices() {
+    return {{0, 1, 2}, {3, 4, 5}};
+}
 
-inline Rows ToColours(const Rows& indices, const std::vector<uint32_t>& palette)
-{
+inline Rows ToColours(const Rows& indices, const std::vector<uint32_t>& palette) {
     Rows out = indices;
     for (std::vector<uint32_t>& row : out) {
         for (uint32_t& v : row) {
@@ -55,10 +54,11 @@ inline Rows ToColours(const Rows& indices, const std::vector<uint32_t>& palette)
     return out;
 }
 
-inline Bytes ReferenceRgb() { return RgbBytes(ToColours(ReferenceIndices(), SixColours())); }
+inline Bytes ReferenceRgb() {
+    return RgbBytes(ToColours(ReferenceIndices(), SixColours()));
+}
 
-inline BmpFile Reference24()
-{
+inline BmpFile Reference24() {
     BmpFile f;
     f.width = 3;
     f.height = 2;
@@ -67,8 +67,7 @@ inline BmpFile Reference24()
 }
 
 inline BmpFile Indexed(uint32_t headerBytes, int bitsPerPixel, std::vector<uint32_t> palette,
-                       const Rows& indices)
-{
+                       const Rows& indices) {
     BmpFile f;
     f.headerBytes = headerBytes;
     f.width = static_cast<int32_t>(indices[0].size());
@@ -79,8 +78,7 @@ inline BmpFile Indexed(uint32_t headerBytes, int bitsPerPixel, std::vector<uint3
     return f;
 }
 
-inline BmpFile BitFields(int bitsPerPixel, std::vector<uint32_t> masks, const Rows& values)
-{
+inline BmpFile BitFields(int bitsPerPixel, std::vector<uint32_t> masks, const Rows& values) {
     BmpFile f;
     f.width = static_cast<int32_t>(values[0].size());
     f.height = static_cast<int32_t>(values.size());
@@ -91,8 +89,7 @@ inline BmpFile BitFields(int bitsPerPixel, std::vector<uint32_t> masks, const Ro
     return f;
 }
 
-inline BmpFile Rle(int bitsPerPixel, int32_t width, int32_t height, Bytes codes)
-{
+inline BmpFile Rle(int bitsPerPixel, int32_t width, int32_t height, Bytes codes) {
     BmpFile f;
     f.width = width;
     f.height = height;
@@ -104,8 +101,7 @@ inline BmpFile Rle(int bitsPerPixel, int32_t width, int32_t height, Bytes codes)
     return f;
 }
 
-inline std::vector<GoodSample> GoodSamples()
-{
+inline std::vector<GoodSample> GoodSamples() {
     const std::vector<uint32_t>& six = SixColours();
     // Short names keep the RLE pictures below readable as grids; k is black, left by RLE skips.
     const uint32_t c0 = six[0], c1 = six[1], c2 = six[2], c3 = six[3], c4 = six[4], k = kBlack;
@@ -176,32 +172,28 @@ inline std::vector<GoodSample> GoodSamples()
 
     // Every kind of code: a run, an odd absolute run with its pad byte, end of line, a delta
     // that skips pixels into the next row, an even absolute run, and an early end of bitmap.
-    add("RLE8 every code",
-        Rle(8, 6, 4,
-            {3, 1, 0, 3, 2, 3, 4, 0, 0, 0,  // row 0
-             2, 4, 0, 2, 2, 1,              // row 1, then two right and one up
-             2, 0, 0, 0,                    // row 2 from x = 4
-             0, 4, 1, 2, 3, 4, 0, 1}),      // row 3, end of bitmap
+    add("RLE8 every code", Rle(8, 6, 4, {3, 1, 0, 3, 2, 3, 4, 0, 0, 0,  // row 0
+                                         2, 4, 0, 2, 2, 1,  // row 1, then two right and one up
+                                         2, 0, 0, 0,        // row 2 from x = 4
+                                         0, 4, 1, 2, 3, 4, 0, 1}),  // row 3, end of bitmap
         RgbBytes({{c1, c1, c1, c2, c3, c4},
                   {c4, c4, k, k, k, k},
                   {k, k, k, k, c0, c0},
                   {c1, c2, c3, c4, k, k}}));
     add("RLE4 every code",
         Rle(4, 7, 3,
-            {4, 0x12, 0, 3, 0x34, 0x20, 0, 0,        // row 0: a run of two alternating indices
-             0, 5, 0x12, 0x34, 0x00, 0, 0, 2, 1, 1,  // row 1: five nibbles, pad, delta
-             1, 0x33, 0, 1}),                        // row 2 at x = 6, end of bitmap
-        RgbBytes({{c1, c2, c1, c2, c3, c4, c2},
-                  {c1, c2, c3, c4, c0, k, k},
-                  {k, k, k, k, k, k, c3}}));
+            {4, 0x12, 0,    3,    0x34, 0x20, 0, 0,  // row 0: a run of two alternating indices
+             0, 5,    0x12, 0x34, 0x00, 0,    0, 2, 1, 1,  // row 1: five nibbles, pad, delta
+             1, 0x33, 0,    1}),                           // row 2 at x = 6, end of bitmap
+        RgbBytes(
+            {{c1, c2, c1, c2, c3, c4, c2}, {c1, c2, c3, c4, c0, k, k}, {k, k, k, k, k, k, c3}}));
     add("RLE8 top-down", Rle(8, 2, -2, {2, 1, 0, 0, 1, 2, 0, 1}), RgbBytes({{c2, k}, {c1, c1}}));
     // Some writers stop after the last row's end of line.
     add("RLE8 without end of bitmap", Rle(8, 2, 1, {2, 1, 0, 0}), RgbBytes({{c1, c1}}));
     return out;
 }
 
-inline std::vector<BadSample> BadSamples()
-{
+inline std::vector<BadSample> BadSamples() {
     constexpr DibError kOpen = DibError::OpenFailed;
     constexpr DibError kUnknown = DibError::UnknownFormat;
     constexpr DibError kConversion = DibError::ConversionError;
@@ -232,8 +224,10 @@ inline std::vector<BadSample> BadSamples()
     const struct {
         const char* name;
         uint32_t headerBytes;
-    } kHeaderCases[] = {{"0-byte header", 0},    {"16-byte header", 16},
-                        {"64-byte header", 64},  {"108-byte header", 108},
+    } kHeaderCases[] = {{"0-byte header", 0},
+                        {"16-byte header", 16},
+                        {"64-byte header", 64},
+                        {"108-byte header", 108},
                         {"124-byte header", 124}};
     for (const auto& c : kHeaderCases) {
         add(c.name, with(ref, [&](BmpFile& f) { f.headerBytes = c.headerBytes; }), kUnknown);
@@ -248,32 +242,42 @@ inline std::vector<BadSample> BadSamples()
     add("width 0", with(ref, [](BmpFile& f) { f.width = 0; }), kConversion);
     add("negative width", with(ref, [](BmpFile& f) { f.width = -3; }), kConversion);
     add("height 0", with(ref, [](BmpFile& f) { f.height = 0; }), kConversion);
-    add("core header height 0", with(ref, [](BmpFile& f) {
-            f.headerBytes = 12;
-            f.height = 0;
-        }),
+    add("core header height 0",
+        with(ref,
+             [](BmpFile& f) {
+                 f.headerBytes = 12;
+                 f.height = 0;
+             }),
         kConversion);
 
     add("2 bits per pixel", with(ref, [](BmpFile& f) { f.bitsPerPixel = 2; }), kConversion);
-    add("embedded JPEG", with(ref, [](BmpFile& f) {
-            f.bitsPerPixel = 0;
-            f.compression = 4;
-        }),
+    add("embedded JPEG",
+        with(ref,
+             [](BmpFile& f) {
+                 f.bitsPerPixel = 0;
+                 f.compression = 4;
+             }),
         kConversion);
-    add("embedded PNG", with(ref, [](BmpFile& f) {
-            f.bitsPerPixel = 0;
-            f.compression = 5;
-        }),
+    add("embedded PNG",
+        with(ref,
+             [](BmpFile& f) {
+                 f.bitsPerPixel = 0;
+                 f.compression = 5;
+             }),
         kConversion);
-    add("bit fields with alpha mask", with(ref, [](BmpFile& f) {
-            f.bitsPerPixel = 32;
-            f.compression = 6;
-        }),
+    add("bit fields with alpha mask",
+        with(ref,
+             [](BmpFile& f) {
+                 f.bitsPerPixel = 32;
+                 f.compression = 6;
+             }),
         kConversion);
-    add("bit fields at 24 bits", with(ref, [](BmpFile& f) {
-            f.compression = 3;
-            f.masks = {0xFF0000, 0xFF00, 0xFF};
-        }),
+    add("bit fields at 24 bits",
+        with(ref,
+             [](BmpFile& f) {
+                 f.compression = 3;
+                 f.masks = {0xFF0000, 0xFF00, 0xFF};
+             }),
         kConversion);
     add("RLE8 at 4 bits", with(Rle(4, 2, 1, {2, 0, 0, 1}), [](BmpFile& f) { f.compression = 1; }),
         kConversion);
@@ -281,11 +285,11 @@ inline std::vector<BadSample> BadSamples()
         kConversion);
 
     // Colour tables: the declared count, the offset and the bit depth each bound the table.
-    add("index beyond the declared count", with(Indexed(40, 4, SixColours(), {{0, 3}}),
-                                                [](BmpFile& f) { f.coloursUsed = 3; }),
+    add("index beyond the declared count",
+        with(Indexed(40, 4, SixColours(), {{0, 3}}), [](BmpFile& f) { f.coloursUsed = 3; }),
         kConversion);
-    add("index beyond a table the offset cuts", with(Indexed(40, 8, SixColours(), {{0, 6}}),
-                                                     [](BmpFile& f) { f.coloursUsed = 0; }),
+    add("index beyond a table the offset cuts",
+        with(Indexed(40, 8, SixColours(), {{0, 6}}), [](BmpFile& f) { f.coloursUsed = 0; }),
         kConversion);
     add("index beyond a core header's table", BuildBmp(Indexed(12, 1, {kRed}, {{0, 1}})),
         kConversion);
@@ -338,19 +342,23 @@ inline std::vector<BadSample> BadSamples()
     }
 
     // Sizes: the pixel count is capped at 2^28 before the data is looked at.
-    add("pixel count overflows", with(ref, [](BmpFile& f) {
-            f.bitsPerPixel = 32;
-            f.width = 0x7FFFFFFF;
-            f.height = 0x7FFFFFFF;
-        }),
+    add("pixel count overflows",
+        with(ref,
+             [](BmpFile& f) {
+                 f.bitsPerPixel = 32;
+                 f.width = 0x7FFFFFFF;
+                 f.height = 0x7FFFFFFF;
+             }),
         kMemory);
     add("top-down height of -2^31",
         with(ref, [](BmpFile& f) { f.height = static_cast<int32_t>(0x80000000u); }), kMemory);
     add("RLE picture over the cap", BuildBmp(Rle(8, 16385, 16384, {0, 1})), kMemory);
-    add("picture at the cap, data missing", with(ref, [](BmpFile& f) {
-            f.width = 16384;
-            f.height = 16384;
-        }),
+    add("picture at the cap, data missing",
+        with(ref,
+             [](BmpFile& f) {
+                 f.width = 16384;
+                 f.height = 16384;
+             }),
         kConversion);
     return out;
 }

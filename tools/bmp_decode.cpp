@@ -3,12 +3,11 @@
 // and then exactly the text the user would see in the message box, with nothing added (exit 1).
 // Wrong usage, or OUT that cannot be written, is reported on stderr (exit 2).
 
-#include "rgb_image.h"
-
 #include <cstdio>
 
-int main(int argc, char** argv)
-{
+#include "rgb_image.h"
+
+int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: bmp-decode FILE OUT\n");
         return 2;

@@ -82,8 +82,8 @@ inline std::vector<Mark> Marks(const rec::Recorder& r) {
     float tx = 0, ty = 0;
     for (size_t i = 0; i < r.calls.size(); ++i) {
         const rec::Call& c = r.calls[i];
-        if (c.Is("glColor4f")) colour = {float(c.args[0]), float(c.args[1]), float(c.args[2]),
-                                         float(c.args[3])};
+        if (c.Is("glColor4f"))
+            colour = {float(c.args[0]), float(c.args[1]), float(c.args[2]), float(c.args[3])};
         if (c.Is("glPushMatrix")) ++depth;
         if (c.Is("glPopMatrix")) --depth;
         if (c.Is("glTranslatef") && depth > 0) {
@@ -94,8 +94,8 @@ inline std::vector<Mark> Marks(const rec::Recorder& r) {
         if (c.Is("glBegin") && c.args[0] == GL_LINES && i + 3 < r.calls.size() &&
             r.calls[i + 1].Is("glVertex3f") && r.calls[i + 2].Is("glVertex3f") &&
             r.calls[i + 3].Is("glEnd"))
-            out.push_back({Mark::Line, float(r.calls[i + 1].args[0]),
-                           float(r.calls[i + 1].args[1]), colour});
+            out.push_back(
+                {Mark::Line, float(r.calls[i + 1].args[0]), float(r.calls[i + 1].args[1]), colour});
     }
     return out;
 }

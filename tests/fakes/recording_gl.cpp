@@ -28,8 +28,8 @@ std::vector<std::string> Recorder::Sequence(std::initializer_list<const char*> o
 }
 
 int Recorder::Count(const char* name) const {
-    return static_cast<int>(std::count_if(calls.begin(), calls.end(),
-                                          [&](const Call& c) { return c.Is(name); }));
+    return static_cast<int>(
+        std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.Is(name); }));
 }
 
 }  // namespace rec
@@ -72,8 +72,12 @@ void glTexCoord2f(GLfloat s, GLfloat t) {
     rec::Gl().texCoord = {s, t};
     Log("glTexCoord2f", {s, t});
 }
-void glRectf(GLfloat x1, GLfloat y1, GLfloat x2, GLfloat y2) { Log("glRectf", {x1, y1, x2, y2}); }
-void glTranslatef(GLfloat x, GLfloat y, GLfloat z) { Log("glTranslatef", {x, y, z}); }
+void glRectf(GLfloat x1, GLfloat y1, GLfloat x2, GLfloat y2) {
+    Log("glRectf", {x1, y1, x2, y2});
+}
+void glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
+    Log("glTranslatef", {x, y, z});
+}
 void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
     Log("glRotatef", {angle, x, y, z});
 }
@@ -86,25 +90,45 @@ void glPopMatrix() {
     --rec::Gl().matrixDepth;
     Log("glPopMatrix");
 }
-void glLoadIdentity() { Log("glLoadIdentity"); }
-void glMatrixMode(GLenum mode) { Log("glMatrixMode", {double(mode)}); }
+void glLoadIdentity() {
+    Log("glLoadIdentity");
+}
+void glMatrixMode(GLenum mode) {
+    Log("glMatrixMode", {double(mode)});
+}
 void glOrtho(GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f) {
     Log("glOrtho", {l, r, b, t, n, f});
 }
 void glViewport(GLint x, GLint y, GLsizei w, GLsizei h) {
     Log("glViewport", {double(x), double(y), double(w), double(h)});
 }
-void glEnable(GLenum cap) { Log("glEnable", {double(cap)}); }
-void glDisable(GLenum cap) { Log("glDisable", {double(cap)}); }
-void glLineWidth(GLfloat width) { Log("glLineWidth", {width}); }
-void glDepthFunc(GLenum func) { Log("glDepthFunc", {double(func)}); }
-void glClearDepth(GLclampd depth) { Log("glClearDepth", {depth}); }
-void glShadeModel(GLenum mode) { Log("glShadeModel", {double(mode)}); }
-void glBlendFunc(GLenum s, GLenum d) { Log("glBlendFunc", {double(s), double(d)}); }
+void glEnable(GLenum cap) {
+    Log("glEnable", {double(cap)});
+}
+void glDisable(GLenum cap) {
+    Log("glDisable", {double(cap)});
+}
+void glLineWidth(GLfloat width) {
+    Log("glLineWidth", {width});
+}
+void glDepthFunc(GLenum func) {
+    Log("glDepthFunc", {double(func)});
+}
+void glClearDepth(GLclampd depth) {
+    Log("glClearDepth", {depth});
+}
+void glShadeModel(GLenum mode) {
+    Log("glShadeModel", {double(mode)});
+}
+void glBlendFunc(GLenum s, GLenum d) {
+    Log("glBlendFunc", {double(s), double(d)});
+}
 void glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) {
     Log("glClearColor", {r, g, b, a});
 }
-void glClear(GLbitfield mask) { Log("glClear", {double(mask)}); }
+void glClear(GLbitfield mask) {
+    Log("glClear", {double(mask)});
+}
 GLint glRenderMode(GLenum mode) {
     Log("glRenderMode", {double(mode)});
     return 0;
@@ -141,9 +165,15 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
                          double(height), double(border), double(format), double(type)});
 }
 
-void glutInit(int*, char**) { Log("glutInit"); }
-void glutInitDisplayMode(unsigned int mode) { Log("glutInitDisplayMode", {double(mode)}); }
-void glutInitWindowSize(int w, int h) { Log("glutInitWindowSize", {double(w), double(h)}); }
+void glutInit(int*, char**) {
+    Log("glutInit");
+}
+void glutInitDisplayMode(unsigned int mode) {
+    Log("glutInitDisplayMode", {double(mode)});
+}
+void glutInitWindowSize(int w, int h) {
+    Log("glutInitWindowSize", {double(w), double(h)});
+}
 void glutInitWindowPosition(int x, int y) {
     Log("glutInitWindowPosition", {double(x), double(y)});
 }
@@ -186,23 +216,38 @@ void glutTimerFunc(unsigned int ms, void (*f)(int), int value) {
     r.timerValue = value;
     Log("glutTimerFunc", {double(ms), double(value)});
 }
-void glutMainLoop() { Log("glutMainLoop"); }
+void glutMainLoop() {
+    Log("glutMainLoop");
+}
 int glutGet(GLenum what) {
     const rec::Recorder& r = rec::Gl();
     Log("glutGet", {double(what)});
     switch (what) {
-        case GLUT_WINDOW_X: return r.windowX;
-        case GLUT_WINDOW_Y: return r.windowY;
-        case GLUT_WINDOW_WIDTH: return r.windowWidth;
-        case GLUT_WINDOW_HEIGHT: return r.windowHeight;
-        case GLUT_WINDOW_BORDER_WIDTH: return r.borderWidth;
-        case GLUT_WINDOW_HEADER_HEIGHT: return r.headerHeight;
-        default: return 0;
+        case GLUT_WINDOW_X:
+            return r.windowX;
+        case GLUT_WINDOW_Y:
+            return r.windowY;
+        case GLUT_WINDOW_WIDTH:
+            return r.windowWidth;
+        case GLUT_WINDOW_HEIGHT:
+            return r.windowHeight;
+        case GLUT_WINDOW_BORDER_WIDTH:
+            return r.borderWidth;
+        case GLUT_WINDOW_HEADER_HEIGHT:
+            return r.headerHeight;
+        default:
+            return 0;
     }
 }
-void glutFullScreen() { Log("glutFullScreen"); }
-void glutReshapeWindow(int w, int h) { Log("glutReshapeWindow", {double(w), double(h)}); }
-void glutPositionWindow(int x, int y) { Log("glutPositionWindow", {double(x), double(y)}); }
+void glutFullScreen() {
+    Log("glutFullScreen");
+}
+void glutReshapeWindow(int w, int h) {
+    Log("glutReshapeWindow", {double(w), double(h)});
+}
+void glutPositionWindow(int x, int y) {
+    Log("glutPositionWindow", {double(x), double(y)});
+}
 void glutSwapBuffers() {
     ++rec::Gl().swapCount;
     Log("glutSwapBuffers");

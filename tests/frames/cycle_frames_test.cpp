@@ -8,8 +8,6 @@
 namespace {
 
 using frames::Args;
-using frames::Mark;
-using frames::Rgba4;
 using frames::kAnchorSel;
 using frames::kAnchorUn;
 using frames::kHandleSel;
@@ -18,6 +16,8 @@ using frames::kLineSel;
 using frames::kLineUn;
 using frames::kPendingAnchor;
 using frames::kPendingLine;
+using frames::Mark;
+using frames::Rgba4;
 
 constexpr Rgba4 kOutline{1, 1, 1, 0.7f};
 

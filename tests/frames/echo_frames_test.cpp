@@ -9,8 +9,6 @@
 
 namespace {
 
-using frames::Mark;
-using frames::Rgba4;
 using frames::kAnchorSel;
 using frames::kAnchorUn;
 using frames::kHandleSel;
@@ -19,6 +17,8 @@ using frames::kLineSel;
 using frames::kLineUn;
 using frames::kPendingAnchor;
 using frames::kPendingLine;
+using frames::Mark;
+using frames::Rgba4;
 
 constexpr Rgba4 kLink{1, 1, 1, 0.1f};
 constexpr Rgba4 kOutline{1, 1, 1, 0.5f};

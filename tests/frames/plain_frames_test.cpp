@@ -193,8 +193,7 @@ TEST_F(PlainFrame, ThePathIsDrawnUnderTheArrowTextureAtTheOrigin) {
     for (const rec::Primitive& p : Gl().primitives) {
         if (p.mode == GL_QUADS) continue;
         EXPECT_EQ(p.texture, 9u);
-        for (const rec::Vertex& v : p.vertices)
-            EXPECT_EQ(v.texCoord, (std::array<float, 2>{0, 0}));
+        for (const rec::Vertex& v : p.vertices) EXPECT_EQ(v.texCoord, (std::array<float, 2>{0, 0}));
     }
     EXPECT_EQ(Gl().boundTexture, 9u);
     EXPECT_EQ(Gl().texCoord, (std::array<float, 2>{0, 0}));
@@ -208,10 +207,10 @@ TEST_F(PlainFrame, OrderOfThePasses) {
     App().MouseMotion(450, 420);
     Frame();
     const std::vector<Rgba4> colours = frames::ColourSequence(Gl());
-    const std::vector<Rgba4> expected = {
-        kFill, kOutline, {0, 1, 1, 0.3f}, {0, 1, 1, 0.3f}, {1, 1, 0, 0.3f}, {1, 1, 0, 0.3f},
-        {1, 1, 1, 0.5f}, {1, 1, 1, 0.5f}, {1, 1, 1, 0.2f}, {1, 1, 1, 1}, {1, 1, 1, 1},
-        {1, 1, 1, 0.5f}};
+    const std::vector<Rgba4> expected = {kFill,           kOutline,        {0, 1, 1, 0.3f},
+                                         {0, 1, 1, 0.3f}, {1, 1, 0, 0.3f}, {1, 1, 0, 0.3f},
+                                         {1, 1, 1, 0.5f}, {1, 1, 1, 0.5f}, {1, 1, 1, 0.2f},
+                                         {1, 1, 1, 1},    {1, 1, 1, 1},    {1, 1, 1, 0.5f}};
     EXPECT_EQ(colours, expected);
 }
 

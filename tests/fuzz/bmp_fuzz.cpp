@@ -1,12 +1,11 @@
 // libFuzzer target for the BMP reader. AddressSanitizer catches any read or write outside the
 // input or the image; the checks here catch results that contradict themselves.
-#include "rgb_image.h"
-
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+#include "rgb_image.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DibError error = DibError::None;
     RgbImage* image = DecodeDib(data, size, &error);
     if (!image) {

@@ -1,16 +1,15 @@
 // Writes the seed corpus for the BMP fuzzer into the folder given: every picture the unit tests
 // decode and every damaged file they refuse, one file each.
-#include "bmp_samples.h"
-
 #include <cctype>
 #include <cstdio>
 #include <string>
 
+#include "bmp_samples.h"
+
 namespace {
 
 bool WriteSeed(const std::string& dir, const char* kind, const char* name,
-               const bmptest::Bytes& bytes)
-{
+               const bmptest::Bytes& bytes) {
     std::string path = dir + "/" + kind + "-";
     for (const char* c = name; *c; ++c) {
         path += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '-';
@@ -26,8 +25,7 @@ bool WriteSeed(const std::string& dir, const char* kind, const char* name,
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make-bmp-corpus FOLDER\n");
         return 2;

@@ -1,9 +1,6 @@
 // The BMP reader: every accepted kind against the RGB it must give, damaged files against the
 // error they must give, the file reader on what a file system hands it, the texts the user sees,
 // and the three pictures the build ships.
-#include "bmp_samples.h"
-#include "rgb_image.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +9,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include "bmp_samples.h"
+#include "rgb_image.h"
 
 #ifndef PEN_ICON_DIR
 #error "PEN_ICON_DIR must name the folder the build writes white.bmp, pen.bmp and arrow.bmp to"
@@ -28,20 +28,17 @@ using ImagePtr = std::unique_ptr<RgbImage, ImageDeleter>;
 
 // Decodes from a block of exactly the file's size, so that AddressSanitizer sees any read past
 // its end (a vector's spare capacity would hide one).
-ImagePtr Decode(const Bytes& file, DibError* error)
-{
+ImagePtr Decode(const Bytes& file, DibError* error) {
     std::unique_ptr<unsigned char[]> exact(new unsigned char[file.size()]);
     std::copy(file.begin(), file.end(), exact.get());
     return ImagePtr(DecodeDib(exact.get(), file.size(), error));
 }
 
-Bytes Pixels(const RgbImage& image)
-{
+Bytes Pixels(const RgbImage& image) {
     return Bytes(image.pixels, image.pixels + static_cast<size_t>(image.width) * image.height * 3);
 }
 
-TEST(DecodeDib, GivesTheRgbOfEveryKind)
-{
+TEST(DecodeDib, GivesTheRgbOfEveryKind) {
     for (const GoodSample& sample : GoodSamples()) {
         SCOPED_TRACE(sample.name);
         DibError error = DibError::OutOfMemory;
@@ -57,8 +54,7 @@ TEST(DecodeDib, GivesTheRgbOfEveryKind)
     }
 }
 
-TEST(DecodeDib, IndexedPicturesMatchTheir24BitEquivalent)
-{
+TEST(DecodeDib, IndexedPicturesMatchTheir24BitEquivalent) {
     for (int bitsPerPixel : {1, 4, 8}) {
         SCOPED_TRACE(bitsPerPixel);
         const uint32_t count = 1u << bitsPerPixel;
@@ -78,16 +74,15 @@ TEST(DecodeDib, IndexedPicturesMatchTheir24BitEquivalent)
         direct.height = 3;
         direct.pixels = PackRows(24, ToColours(indices, palette));
         DibError error;
-        const ImagePtr fromIndices = Decode(BuildBmp(Indexed(40, bitsPerPixel, palette, indices)),
-                                            &error);
+        const ImagePtr fromIndices =
+            Decode(BuildBmp(Indexed(40, bitsPerPixel, palette, indices)), &error);
         const ImagePtr fromColours = Decode(BuildBmp(direct), &error);
         ASSERT_TRUE(fromIndices && fromColours);
         EXPECT_EQ(Pixels(*fromIndices), Pixels(*fromColours));
     }
 }
 
-TEST(DecodeDib, RefusesDamagedFilesWithTheFittingError)
-{
+TEST(DecodeDib, RefusesDamagedFilesWithTheFittingError) {
     for (const BadSample& sample : BadSamples()) {
         SCOPED_TRACE(sample.name);
         DibError error = DibError::None;
@@ -98,8 +93,7 @@ TEST(DecodeDib, RefusesDamagedFilesWithTheFittingError)
 
 // Each kind ends with data it cannot do without, so every shorter copy must fail, and fail
 // without reading past its end.
-TEST(DecodeDib, RefusesEveryTruncationOfAGoodFile)
-{
+TEST(DecodeDib, RefusesEveryTruncationOfAGoodFile) {
     for (const GoodSample& sample : GoodSamples()) {
         SCOPED_TRACE(sample.name);
         for (size_t size = 0; size < sample.file.size(); ++size) {
@@ -113,8 +107,7 @@ TEST(DecodeDib, RefusesEveryTruncationOfAGoodFile)
 
 class ReadDibFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char pattern[] = "/tmp/bmp_test_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
@@ -122,8 +115,7 @@ protected:
 
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    std::string Write(const char* name, const Bytes& bytes)
-    {
+    std::string Write(const char* name, const Bytes& bytes) {
         const std::string path = dir_ + "/" + name;
         FILE* file = std::fopen(path.c_str(), "wb");
         EXPECT_NE(file, nullptr);
@@ -137,8 +129,7 @@ protected:
     std::string dir_;
 };
 
-TEST_F(ReadDibFileTest, MissingEmptyAndUnreadableFilesFailToOpen)
-{
+TEST_F(ReadDibFileTest, MissingEmptyAndUnreadableFilesFailToOpen) {
     const std::string paths[] = {dir_ + "/missing.bmp", Write("empty.bmp", {}), dir_};
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
@@ -148,8 +139,7 @@ TEST_F(ReadDibFileTest, MissingEmptyAndUnreadableFilesFailToOpen)
     }
 }
 
-TEST_F(ReadDibFileTest, DecodesWhatTheFileHolds)
-{
+TEST_F(ReadDibFileTest, DecodesWhatTheFileHolds) {
     const std::string good = Write("good.bmp", BuildBmp(Reference24()));
     DibError error = DibError::OutOfMemory;
     const ImagePtr image(ReadDibFile(good.c_str(), &error));
@@ -165,15 +155,13 @@ TEST_F(ReadDibFileTest, DecodesWhatTheFileHolds)
 }
 
 // A device without end must not be read until memory runs out.
-TEST(ReadDibFile, StopsEarlyOnAnEndlessDevice)
-{
+TEST(ReadDibFile, StopsEarlyOnAnEndlessDevice) {
     DibError error = DibError::None;
     EXPECT_EQ(ReadDibFile("/dev/zero", &error), nullptr);
     EXPECT_EQ(error, DibError::UnknownFormat);
 }
 
-TEST(DibErrorText, GivesTheTextTheUserSees)
-{
+TEST(DibErrorText, GivesTheTextTheUserSees) {
     const struct {
         DibError error;
         const char* fileName;
@@ -193,8 +181,7 @@ TEST(DibErrorText, GivesTheTextTheUserSees)
     }
 }
 
-TEST(DibErrorText, StaysWithinTheBuffer)
-{
+TEST(DibErrorText, StaysWithinTheBuffer) {
     char out[8];
     std::memset(out, '#', sizeof out);
     DibErrorText(DibError::OpenFailed, "white.bmp", out, 5);
@@ -208,8 +195,7 @@ TEST(DibErrorText, StaysWithinTheBuffer)
 // Every untextured shape is modulated by the arrow texture at (0, 0), which linear filtering with
 // repeat wrapping blends from the four corner texels; the pen's highlight samples the pen texture
 // the same way. Dark corners would darken or hide everything drawn.
-TEST(ShippedPictures, AreWhiteAndTwoMasksOpaqueAtTheCorners)
-{
+TEST(ShippedPictures, AreWhiteAndTwoMasksOpaqueAtTheCorners) {
     const std::string dir = PEN_ICON_DIR;
     DibError error;
     const ImagePtr white(ReadDibFile((dir + "/white.bmp").c_str(), &error));

@@ -33,12 +33,10 @@ TEST_F(Editing, ToolBarEdges) {
         bool toolBar;
         Tool tool;  // the tool after a press, starting from the other one
     } cases[] = {
-        {0, 460, true, Tool::Pen},      {31, 460, true, Tool::Pen},
-        {32, 460, true, Tool::Select},  {63, 460, true, Tool::Select},
-        {64, 460, false, Tool::Pen},    {-1, 460, false, Tool::Pen},
-        {10, 448, false, Tool::Pen},    {10, 449, true, Tool::Pen},
-        {10, 479, true, Tool::Pen},     {10, 480, false, Tool::Pen},
-        {40, 449, true, Tool::Select},
+        {0, 460, true, Tool::Pen},     {31, 460, true, Tool::Pen},    {32, 460, true, Tool::Select},
+        {63, 460, true, Tool::Select}, {64, 460, false, Tool::Pen},   {-1, 460, false, Tool::Pen},
+        {10, 448, false, Tool::Pen},   {10, 449, true, Tool::Pen},    {10, 479, true, Tool::Pen},
+        {10, 480, false, Tool::Pen},   {40, 449, true, Tool::Select},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "press at " << c.x << ", " << c.y);
@@ -90,8 +88,8 @@ TEST_F(Editing, PickReachIsMeasuredBetweenTruncatedIntegers) {
         {-2.5f, 5, 0, 5, true},        {-2.5f, 5, -5, 5, false},     {-2.5f, 5, 1, 5, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "point " << c.px << ", " << c.py << " pointer " << c.x
-                                        << ", " << c.y);
+        SCOPED_TRACE(testing::Message()
+                     << "point " << c.px << ", " << c.py << " pointer " << c.x << ", " << c.y);
         StartApp();
         App().nodes[0] = PathNode{c.px, c.py, c.px, c.py, c.px, c.py, 0.0f};
         App().nodeCount = 1;
@@ -156,11 +154,11 @@ TEST_F(Editing, BandSelectsTheAnchorsStrictlyInsideInAllFourDirections) {
         int x0, y0, x1, y1;
         std::vector<float> selected;
     } cases[] = {
-        {90, 90, 160, 160, {1, 1, 0}},   {160, 160, 90, 90, {1, 1, 0}},
-        {160, 90, 90, 160, {1, 1, 0}},   {90, 160, 160, 90, {1, 1, 0}},
+        {90, 90, 160, 160, {1, 1, 0}},  {160, 160, 90, 90, {1, 1, 0}},
+        {160, 90, 90, 160, {1, 1, 0}},  {90, 160, 160, 90, {1, 1, 0}},
         {100, 90, 200, 210, {0, 1, 0}},  // anchors on the left and right edges stay out
-        {90, 100, 210, 200, {0, 1, 0}},  {50, 50, 50, 300, {0, 0, 0}},  // zero width
-        {50, 120, 300, 120, {0, 0, 0}},                                 // zero height
+        {90, 100, 210, 200, {0, 1, 0}}, {50, 50, 50, 300, {0, 0, 0}},  // zero width
+        {50, 120, 300, 120, {0, 0, 0}},                                // zero height
         {0, 0, 400, 400, {1, 1, 1}},
     };
     for (const Case& c : cases) {

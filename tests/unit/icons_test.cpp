@@ -1,4 +1,6 @@
 // The tool icon textures, made from pictures written into the test's folder.
+#include "icons.h"
+
 #include <GL/gl.h>
 
 #include <cstdio>
@@ -8,7 +10,6 @@
 
 #include "app_fixture.h"
 #include "bmp_builder.h"
-#include "icons.h"
 
 namespace {
 
@@ -77,9 +78,11 @@ TEST_F(Icons, AMissingOrShortMaskLeavesTheIconOpaque) {
     WriteFile("colour.bmp", Picture({{0x111111, 0x222222}, {0x333333, 0x444444}}));
     WriteFile("short.bmp", Picture({{0x000000}}));
     uint32_t name = MakeIconTexture("colour.bmp", "absent.bmp");
-    EXPECT_EQ(Texels(name), (std::vector<uint32_t>{0x333333FF, 0x444444FF, 0x111111FF, 0x222222FF}));
+    EXPECT_EQ(Texels(name),
+              (std::vector<uint32_t>{0x333333FF, 0x444444FF, 0x111111FF, 0x222222FF}));
     name = MakeIconTexture("colour.bmp", "short.bmp");
-    EXPECT_EQ(Texels(name), (std::vector<uint32_t>{0x33333300, 0x444444FF, 0x111111FF, 0x222222FF}));
+    EXPECT_EQ(Texels(name),
+              (std::vector<uint32_t>{0x33333300, 0x444444FF, 0x111111FF, 0x222222FF}));
 }
 
 TEST_F(Icons, NoColourPictureNoTexture) {
@@ -112,7 +115,8 @@ TEST_F(Icons, DamagedPicturesShowTheErrorBoxOncePerLoad) {
         Bytes white;
         Messages shown;
     } cases[] = {
-        {"empty", {},
+        {"empty",
+         {},
          {{"Error", "Failed to open DIB file white.bmp.\n"},
           {"Error", "Failed to open DIB file white.bmp.\n"}}},
         {"108-byte header",

@@ -44,9 +44,10 @@ TEST_F(Robustness, RandomInputKeepsThePathSound) {
         const int kind = pick(0, 99);
         bool released = false;
         if (kind < 20) {
-            penPressPlaced = App().tool == Tool::Pen &&
-                             !(x >= 0 && x < 64 && y > App().windowHeight - 32 && y < App().windowHeight) &&
-                             App().nodeCount < kMaxNodes;
+            penPressPlaced =
+                App().tool == Tool::Pen &&
+                !(x >= 0 && x < 64 && y > App().windowHeight - 32 && y < App().windowHeight) &&
+                App().nodeCount < kMaxNodes;
             pressX = float(x);
             pressY = float(y);
             App().MousePress(x, y);
@@ -65,7 +66,8 @@ TEST_F(Robustness, RandomInputKeepsThePathSound) {
         }
         if (App().nodeCount > before) {
             ASSERT_EQ(App().nodeCount, before + 1);
-            ASSERT_TRUE(released && penPressPlaced) << "event " << event << ": a node nobody placed";
+            ASSERT_TRUE(released && penPressPlaced)
+                << "event " << event << ": a node nobody placed";
             ASSERT_EQ(App().nodes[before].anchorX, pressX);
             ASSERT_EQ(App().nodes[before].anchorY, pressY);
         }

@@ -1,9 +1,10 @@
+#include "shell.h"
+
 #include <GL/freeglut.h>
 
 #include <vector>
 
 #include "app_fixture.h"
-#include "shell.h"
 
 namespace {
 
@@ -16,14 +17,32 @@ std::vector<double> Args(const rec::Call& c) {
 TEST_F(Shell, StartUpOpensTheWindowSetsTheGlStateAndGoesFullScreen) {
     Gl().Reset();
     StartAppLogged();
-    const std::vector<const char*> expected = {
-        "glutInitDisplayMode", "glutInitWindowSize", "glutInitWindowPosition", "glutCreateWindow",
-        "glEnable",        "glEnable",           "glEnable",          "glEnable",
-        "glLineWidth",     "glDepthFunc",        "glClearDepth",      "glShadeModel",
-        "glBlendFunc",     "glClearColor",       "glMatrixMode",      "glLoadIdentity",
-        "glMatrixMode",    "glLoadIdentity",     "glutGet",           "glutGet",
-        "glutGet",         "glutGet",            "glutGet",           "glutGet",
-        "glutPositionWindow", "glutFullScreen"};
+    const std::vector<const char*> expected = {"glutInitDisplayMode",
+                                               "glutInitWindowSize",
+                                               "glutInitWindowPosition",
+                                               "glutCreateWindow",
+                                               "glEnable",
+                                               "glEnable",
+                                               "glEnable",
+                                               "glEnable",
+                                               "glLineWidth",
+                                               "glDepthFunc",
+                                               "glClearDepth",
+                                               "glShadeModel",
+                                               "glBlendFunc",
+                                               "glClearColor",
+                                               "glMatrixMode",
+                                               "glLoadIdentity",
+                                               "glMatrixMode",
+                                               "glLoadIdentity",
+                                               "glutGet",
+                                               "glutGet",
+                                               "glutGet",
+                                               "glutGet",
+                                               "glutGet",
+                                               "glutGet",
+                                               "glutPositionWindow",
+                                               "glutFullScreen"};
     std::vector<const char*> got;
     for (const rec::Call& c : Gl().calls) got.push_back(c.name);
     ASSERT_EQ(got.size(), expected.size());
@@ -33,10 +52,20 @@ TEST_F(Shell, StartUpOpensTheWindowSetsTheGlStateAndGoesFullScreen) {
     EXPECT_EQ(Args(Gl().calls[1]), (std::vector<double>{640, 480}));
     EXPECT_EQ(Args(Gl().calls[2]), (std::vector<double>{100, 100}));
     EXPECT_EQ(Args(Gl().calls[3]), (std::vector<double>{0})) << "empty title";
-    const std::vector<std::vector<double>> state = {
-        {GL_TEXTURE_2D}, {GL_BLEND}, {GL_DEPTH_TEST}, {GL_LINE_SMOOTH}, {1.0}, {GL_LEQUAL},
-        {1.0}, {GL_SMOOTH}, {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}, {0, 0, 0, 0},
-        {GL_PROJECTION}, {}, {GL_MODELVIEW}, {}};
+    const std::vector<std::vector<double>> state = {{GL_TEXTURE_2D},
+                                                    {GL_BLEND},
+                                                    {GL_DEPTH_TEST},
+                                                    {GL_LINE_SMOOTH},
+                                                    {1.0},
+                                                    {GL_LEQUAL},
+                                                    {1.0},
+                                                    {GL_SMOOTH},
+                                                    {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+                                                    {0, 0, 0, 0},
+                                                    {GL_PROJECTION},
+                                                    {},
+                                                    {GL_MODELVIEW},
+                                                    {}};
     for (size_t i = 0; i < state.size(); ++i) EXPECT_EQ(Args(Gl().calls[4 + i]), state[i]);
 
     EXPECT_TRUE(App().fullScreen);
@@ -147,9 +176,9 @@ TEST_F(Shell, ReshapeSetsTheProjectionAndDrawsAtOnce) {
     EXPECT_EQ(Args(Gl().CallsNamed("glViewport")[0]), (std::vector<double>{0, 0, 800, 300}));
     EXPECT_EQ(Args(Gl().CallsNamed("glOrtho")[0]),
               (std::vector<double>{0, 800, 300, 0, kProjectionNear, kProjectionFar}));
-    EXPECT_EQ(Gl().Sequence({"glMatrixMode", "glOrtho", "glutSwapBuffers"}),
-              (std::vector<std::string>{"glMatrixMode", "glOrtho", "glMatrixMode",
-                                        "glutSwapBuffers"}));
+    EXPECT_EQ(
+        Gl().Sequence({"glMatrixMode", "glOrtho", "glutSwapBuffers"}),
+        (std::vector<std::string>{"glMatrixMode", "glOrtho", "glMatrixMode", "glutSwapBuffers"}));
     // The tool bar follows the new bottom edge in that very frame.
     const auto translates = Gl().CallsNamed("glTranslatef");
     EXPECT_EQ(Args(translates[0]), (std::vector<double>{0, 268, 0}));
@@ -162,14 +191,14 @@ TEST_F(Shell, TheEventLoopRegistersEveryCallbackAndForwardsToTheApplication) {
     char name[] = "pen";
     char* argv[] = {name, nullptr};
     RunPenProgram(&argc, argv);
-    EXPECT_EQ(Gl().Sequence({"glutInit", "glutCreateWindow", "glutDisplayFunc", "glutReshapeFunc",
-                             "glutMouseFunc", "glutKeyboardFunc", "glutSpecialFunc",
-                             "glutPassiveMotionFunc", "glutMotionFunc", "glutTimerFunc",
-                             "glutMainLoop"}),
-              (std::vector<std::string>{"glutInit", "glutCreateWindow", "glutDisplayFunc",
-                                        "glutReshapeFunc", "glutMouseFunc", "glutKeyboardFunc",
-                                        "glutSpecialFunc", "glutPassiveMotionFunc",
-                                        "glutMotionFunc", "glutTimerFunc", "glutMainLoop"}));
+    EXPECT_EQ(
+        Gl().Sequence({"glutInit", "glutCreateWindow", "glutDisplayFunc", "glutReshapeFunc",
+                       "glutMouseFunc", "glutKeyboardFunc", "glutSpecialFunc",
+                       "glutPassiveMotionFunc", "glutMotionFunc", "glutTimerFunc", "glutMainLoop"}),
+        (std::vector<std::string>{"glutInit", "glutCreateWindow", "glutDisplayFunc",
+                                  "glutReshapeFunc", "glutMouseFunc", "glutKeyboardFunc",
+                                  "glutSpecialFunc", "glutPassiveMotionFunc", "glutMotionFunc",
+                                  "glutTimerFunc", "glutMainLoop"}));
     EXPECT_EQ(Gl().timerMs, 5u);
     EXPECT_EQ(Gl().timerValue, 0);
     EXPECT_EQ(Gl().passiveMotionFunc, Gl().motionFunc);
