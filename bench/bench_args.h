@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "pen_app.h"
+#include "editor/pen_app.h"
 
 // "--name value" pairs; a bare name is a flag.
 class BenchArgs {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "pen_app.h"
+#include "editor/pen_app.h"
 
 // The window every scene is laid out for: the probe's X server screen, which the full-screen
 // window covers.

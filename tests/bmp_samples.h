@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bmp_builder.h"
-#include "rgb_image.h"
+#include "platform/bmp.h"
 
 namespace bmptest {
 

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "rgb_image.h"
+#include "platform/bmp.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

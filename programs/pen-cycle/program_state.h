@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "display_copy_fields.h"
+#include "editor/display_copy_fields.h"
 
 constexpr int kMaxNodes = 1024;
 constexpr int kCurveSteps = 30;

@@ -5,8 +5,8 @@
 // to exit; no press changes it. The red marker shows the node being placed where the pen puts it.
 #include <GL/freeglut.h>
 
-#include "display_copy.h"
-#include "drawing.h"
+#include "editor/display_copy.h"
+#include "editor/drawing.h"
 
 namespace {
 

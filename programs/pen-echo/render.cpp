@@ -5,8 +5,8 @@
 // the anchors stay on the path.
 #include <GL/freeglut.h>
 
-#include "display_copy.h"
-#include "drawing.h"
+#include "editor/display_copy.h"
+#include "editor/drawing.h"
 
 namespace {
 constexpr Rgba kLayerColours[kEchoLayerCount] = {

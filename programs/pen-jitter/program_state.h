@@ -2,7 +2,7 @@
 // in the drawing area calms it, its fill drifting from blue to orange red as the noise grows.
 #pragma once
 
-#include "display_copy_fields.h"
+#include "editor/display_copy_fields.h"
 
 constexpr int kMaxNodes = 1024;
 constexpr int kCurveSteps = 30;

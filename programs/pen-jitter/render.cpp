@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 
-#include "display_copy.h"
-#include "drawing.h"
+#include "editor/display_copy.h"
+#include "editor/drawing.h"
 
 namespace {
 

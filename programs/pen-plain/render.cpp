@@ -2,7 +2,7 @@
 // marks, band and tool bar. It keeps no display state.
 #include <GL/freeglut.h>
 
-#include "drawing.h"
+#include "editor/drawing.h"
 
 namespace {
 constexpr Rgba kFillColour{1, 0.6f, 0.4f, 0.3f};

@@ -3,7 +3,7 @@
 // follow the pointer whether a button is held or not. It keeps no display state.
 #include <GL/freeglut.h>
 
-#include "drawing.h"
+#include "editor/drawing.h"
 
 namespace {
 constexpr Rgba kRayColour{0, 0, 1, 0.4f};

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "pen_app.h"
+#include "editor/pen_app.h"
 #include "recording_gl.h"
 #include "recording_message_box.h"
 

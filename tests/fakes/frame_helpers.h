@@ -8,7 +8,7 @@
 #include <ostream>
 #include <vector>
 
-#include "path.h"
+#include "editor/path.h"
 #include "recording_gl.h"
 
 namespace frames {

@@ -1,6 +1,6 @@
 #include "recording_message_box.h"
 
-#include "message_box.h"
+#include "platform/message_box.h"
 
 std::vector<std::pair<std::string, std::string>>& ShownMessages() {
     static std::vector<std::pair<std::string, std::string>> shown;

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rgb_image.h"
+#include "platform/bmp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DibError error = DibError::None;

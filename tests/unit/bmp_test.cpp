@@ -1,6 +1,8 @@
 // The BMP reader: every accepted kind against the RGB it must give, damaged files against the
 // error they must give, the file reader on what a file system hands it, the texts the user sees,
 // and the three pictures the build ships.
+#include "platform/bmp.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,7 +13,6 @@
 #include <string>
 
 #include "bmp_samples.h"
-#include "rgb_image.h"
 
 #ifndef PEN_ICON_DIR
 #error "PEN_ICON_DIR must name the folder the build writes white.bmp, pen.bmp and arrow.bmp to"

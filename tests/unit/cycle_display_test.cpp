@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app_fixture.h"
-#include "display_copy.h"
+#include "editor/display_copy.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The tool icon textures, made from pictures written into the test's folder.
-#include "icons.h"
+#include "shell/icons.h"
 
 #include <GL/gl.h>
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "path.h"
+#include "editor/path.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "path.h"
+#include "editor/path.h"
 
 void SampleCubic(float p0x, float p0y, float p1x, float p1y, float p2x, float p2y, float p3x,
                  float p3y, int n, float* xs, float* ys) {

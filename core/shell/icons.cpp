@@ -1,11 +1,11 @@
-#include "icons.h"
+#include "shell/icons.h"
 
 #include <GL/gl.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "message_box.h"
+#include "platform/message_box.h"
 
 RgbImage* LoadDibImage(const char* fileName) {
     DibError error = DibError::None;

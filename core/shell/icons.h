@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "rgb_image.h"
+#include "platform/bmp.h"
 
 // A new texture with the colour picture's red, green and blue and the mask's red as alpha, or 0
 // when the colour picture cannot be had. Leaves the new texture bound.

@@ -1,4 +1,4 @@
-#include "display_copy.h"
+#include "editor/display_copy.h"
 
 namespace {
 constexpr Rgba kDisplayOutlineColour{1, 1, 1, 0.7f};

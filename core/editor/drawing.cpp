@@ -1,4 +1,4 @@
-#include "drawing.h"
+#include "editor/drawing.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The GLUT edge of the program: window, GL state, callbacks, timer, keyboard and full screen.
 // Every callback hands its event to gApp and does nothing else.
-#include "shell.h"
+#include "shell/shell.h"
 
 #include <GL/freeglut.h>
 
@@ -8,8 +8,8 @@
 #include <ctime>
 #include <new>
 
-#include "icons.h"
-#include "pen_app.h"
+#include "editor/pen_app.h"
+#include "shell/icons.h"
 
 PenApp* gApp = nullptr;
 

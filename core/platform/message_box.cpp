@@ -6,7 +6,7 @@
 // the box instead of the editor, while the window manager's own decorations keep working) and a
 // keyboard grab. Windows: the top-level carries the caption, its child named kTextWindowName shows
 // the text and its child named kButtonWindowName is the button.
-#include "message_box.h"
+#include "platform/message_box.h"
 
 #include <GL/glx.h>
 #include <X11/Xatom.h>

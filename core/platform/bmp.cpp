@@ -25,11 +25,11 @@
 // - Top-down pictures (negative height) are accepted with every compression. The plane count is
 //   not checked.
 
+#include "platform/bmp.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include "rgb_image.h"
 
 namespace {
 

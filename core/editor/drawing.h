@@ -4,7 +4,7 @@
 
 #include <GL/gl.h>
 
-#include "pen_app.h"
+#include "editor/pen_app.h"
 
 struct Rgba {
     float red, green, blue, alpha;

@@ -2,7 +2,7 @@
 // drawing of it in place of the path. The copy's fields come from display_copy_fields.h.
 #pragma once
 
-#include "drawing.h"
+#include "editor/drawing.h"
 
 struct Rgb {
     float red, green, blue;

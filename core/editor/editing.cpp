@@ -1,7 +1,7 @@
 // The pen and select tools. Changes PenApp and nothing else: no GL, no GLUT.
 #include <cstdlib>
 
-#include "pen_app.h"
+#include "editor/pen_app.h"
 
 namespace {
 

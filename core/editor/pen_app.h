@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "path.h"
+#include "editor/path.h"
 #include "program_state.h"
 
 struct PenApp {

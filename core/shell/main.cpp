@@ -1,4 +1,4 @@
-#include "shell.h"
+#include "shell/shell.h"
 
 int main(int argc, char** argv) {
     RunPenProgram(&argc, argv);
