@@ -6,6 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/window_manager.h"
+
 namespace rec {
 
 Recorder& Gl() {
@@ -267,6 +269,9 @@ int glutGet(GLenum what) {
 void glutFullScreen() {
     Log("glutFullScreen");
 }
+void glutLeaveFullScreen() {
+    Log("glutLeaveFullScreen");
+}
 void glutReshapeWindow(int w, int h) {
     Log("glutReshapeWindow", {double(w), double(h)});
 }
@@ -279,3 +284,7 @@ void glutSwapBuffers() {
 }
 
 }  // extern "C"
+
+bool WindowManagerDoesFullScreen() {
+    return rec::Gl().managerFullScreen;
+}
