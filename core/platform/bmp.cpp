@@ -98,15 +98,19 @@ struct Layout {
     uint32_t width;
     uint32_t height;
     bool topDown;
+    bool coreHeader;
     int bitsPerPixel;
     uint32_t compression;
+    uint32_t coloursUsed;  // as the information header declares it; 0 after a core header
+    size_t tableStart;     // where the masks or the colour table begin
     size_t dataOffset;
     unsigned paletteCount;
     unsigned char palette[256 * 3];  // red, green, blue per entry
     Channel channels[3];             // red, green, blue for 16 and 32 bits
 };
 
-DibError ReadLayout(const unsigned char* data, size_t size, Layout* layout) {
+// The signature, the header kind, the size of the picture, its depth and compression.
+DibError ReadHeaders(const unsigned char* data, size_t size, Layout* layout) {
     if (size < 2 || data[0] != 'B' || data[1] != 'M') {
         return DibError::UnknownFormat;
     }
@@ -114,28 +118,29 @@ DibError ReadLayout(const unsigned char* data, size_t size, Layout* layout) {
         return DibError::ConversionError;
     }
     const uint32_t headerBytes = ReadU32(data + kFileHeaderBytes);
-    const bool core = headerBytes == kCoreHeaderBytes;
-    if (!core && headerBytes != kInfoHeaderBytes) {
+    layout->coreHeader = headerBytes == kCoreHeaderBytes;
+    if (!layout->coreHeader && headerBytes != kInfoHeaderBytes) {
         return DibError::UnknownFormat;
     }
     if (size < kFileHeaderBytes + headerBytes) {
         return DibError::ConversionError;
     }
+    layout->tableStart = kFileHeaderBytes + headerBytes;
     const unsigned char* header = data + kFileHeaderBytes;
     int64_t width;
     int64_t height;
-    uint32_t coloursUsed = 0;
-    if (core) {
+    if (layout->coreHeader) {
         width = ReadU16(header + 4);
         height = ReadU16(header + 6);
         layout->bitsPerPixel = static_cast<int>(ReadU16(header + 10));
         layout->compression = kCompressionNone;
+        layout->coloursUsed = 0;
     } else {
         width = static_cast<int32_t>(ReadU32(header + 4));
         height = static_cast<int32_t>(ReadU32(header + 8));
         layout->bitsPerPixel = static_cast<int>(ReadU16(header + 14));
         layout->compression = ReadU32(header + 16);
-        coloursUsed = ReadU32(header + 32);
+        layout->coloursUsed = ReadU32(header + 32);
     }
     layout->topDown = height < 0;
     if (height < 0) {
@@ -149,89 +154,102 @@ DibError ReadLayout(const unsigned char* data, size_t size, Layout* layout) {
     }
     layout->width = static_cast<uint32_t>(width);
     layout->height = static_cast<uint32_t>(height);
+    return DibError::None;
+}
 
-    const int bpp = layout->bitsPerPixel;
-    switch (layout->compression) {
+// Whether the compression exists for the bit depth.
+bool CompressionFitsDepth(uint32_t compression, int bpp) {
+    switch (compression) {
         case kCompressionNone:
-            if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) {
-                return DibError::ConversionError;
-            }
-            break;
+            return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
         case kCompressionRle8:
-            if (bpp != 8) {
-                return DibError::ConversionError;
-            }
-            break;
+            return bpp == 8;
         case kCompressionRle4:
-            if (bpp != 4) {
-                return DibError::ConversionError;
-            }
-            break;
+            return bpp == 4;
         case kCompressionBitFields:
-            if (bpp != 16 && bpp != 32) {
-                return DibError::ConversionError;
-            }
-            break;
+            return bpp == 16 || bpp == 32;
         default:
             // Embedded JPEG or PNG, and the kinds that need a larger header than these two.
-            return DibError::ConversionError;
+            return false;
     }
+}
 
-    size_t tableStart = kFileHeaderBytes + headerBytes;
-    if (bpp == 16 || bpp == 32) {
-        uint32_t masks[3];
-        if (layout->compression == kCompressionBitFields) {
-            if (size - tableStart < kMaskBytes) {
-                return DibError::ConversionError;
-            }
-            for (int i = 0; i < 3; ++i) {
-                masks[i] = ReadU32(data + tableStart + 4 * i);
-            }
-            tableStart += kMaskBytes;
-        } else if (bpp == 16) {
-            masks[0] = 0x7C00;
-            masks[1] = 0x03E0;
-            masks[2] = 0x001F;
-        } else {
-            masks[0] = 0x00FF0000;
-            masks[1] = 0x0000FF00;
-            masks[2] = 0x000000FF;
-        }
-        if ((masks[0] & masks[1]) != 0 || (masks[0] & masks[2]) != 0 ||
-            (masks[1] & masks[2]) != 0) {
+// The channels of 16- and 32-bit pixels: the masks after the header, or the defaults. The colour
+// table, if any, starts after the masks.
+DibError ReadMasks(const unsigned char* data, size_t size, Layout* layout) {
+    const int bpp = layout->bitsPerPixel;
+    uint32_t masks[3];
+    if (layout->compression == kCompressionBitFields) {
+        if (size - layout->tableStart < kMaskBytes) {
             return DibError::ConversionError;
         }
         for (int i = 0; i < 3; ++i) {
-            if (!MakeChannel(masks[i], bpp, &layout->channels[i])) {
-                return DibError::ConversionError;
-            }
+            masks[i] = ReadU32(data + layout->tableStart + 4 * i);
+        }
+        layout->tableStart += kMaskBytes;
+    } else if (bpp == 16) {
+        masks[0] = 0x7C00;
+        masks[1] = 0x03E0;
+        masks[2] = 0x001F;
+    } else {
+        masks[0] = 0x00FF0000;
+        masks[1] = 0x0000FF00;
+        masks[2] = 0x000000FF;
+    }
+    if ((masks[0] & masks[1]) != 0 || (masks[0] & masks[2]) != 0 || (masks[1] & masks[2]) != 0) {
+        return DibError::ConversionError;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (!MakeChannel(masks[i], bpp, &layout->channels[i])) {
+            return DibError::ConversionError;
         }
     }
+    return DibError::None;
+}
 
+// The colour table of 1- to 8-bit pictures, as many entries as are declared and fit.
+void ReadColourTable(const unsigned char* data, size_t size, Layout* layout) {
+    const uint32_t fullCount = 1u << layout->bitsPerPixel;
+    const uint32_t declared = layout->coloursUsed;
+    uint32_t count = declared == 0 || declared > fullCount ? fullCount : declared;
+    const size_t entryBytes = layout->coreHeader ? 3 : 4;
+    // The table ends where the pixels begin; an offset inside the headers bounds nothing.
+    const size_t tableEnd = layout->dataOffset >= layout->tableStart ? layout->dataOffset : size;
+    const size_t room = tableEnd - layout->tableStart;
+    if (room / entryBytes < count) {
+        count = static_cast<uint32_t>(room / entryBytes);
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const unsigned char* entry = data + layout->tableStart + i * entryBytes;
+        layout->palette[3 * i] = entry[2];
+        layout->palette[3 * i + 1] = entry[1];
+        layout->palette[3 * i + 2] = entry[0];
+    }
+    layout->paletteCount = count;
+}
+
+DibError ReadLayout(const unsigned char* data, size_t size, Layout* layout) {
+    DibError error = ReadHeaders(data, size, layout);
+    if (error != DibError::None) {
+        return error;
+    }
+    const int bpp = layout->bitsPerPixel;
+    if (!CompressionFitsDepth(layout->compression, bpp)) {
+        return DibError::ConversionError;
+    }
+    if (bpp == 16 || bpp == 32) {
+        error = ReadMasks(data, size, layout);
+        if (error != DibError::None) {
+            return error;
+        }
+    }
     layout->dataOffset = ReadU32(data + 10);
     if (layout->dataOffset > size) {
         return DibError::ConversionError;
     }
-
     layout->paletteCount = 0;
     if (bpp <= 8) {
-        const uint32_t fullCount = 1u << bpp;
-        uint32_t count =
-            core || coloursUsed == 0 || coloursUsed > fullCount ? fullCount : coloursUsed;
-        const size_t entryBytes = core ? 3 : 4;
-        // The table ends where the pixels begin; an offset inside the headers bounds nothing.
-        const size_t tableEnd = layout->dataOffset >= tableStart ? layout->dataOffset : size;
-        const size_t room = tableEnd - tableStart;
-        if (room / entryBytes < count) {
-            count = static_cast<uint32_t>(room / entryBytes);
-        }
-        for (uint32_t i = 0; i < count; ++i) {
-            const unsigned char* entry = data + tableStart + i * entryBytes;
-            layout->palette[3 * i] = entry[2];
-            layout->palette[3 * i + 1] = entry[1];
-            layout->palette[3 * i + 2] = entry[0];
-        }
-        layout->paletteCount = count;
+        ReadColourTable(data, size, layout);
     }
     return DibError::None;
 }
