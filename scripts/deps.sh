@@ -8,6 +8,8 @@ PEN_RUN_PACKAGES=(cmake g++ make freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri l
 # What the test suite adds: GoogleTest, an X server and a window manager for the end-to-end
 # tests, XTest to drive them, clang and its sanitizer runtimes for the fuzzer.
 PEN_TEST_PACKAGES=(libgtest-dev libxtst-dev libxres-dev xvfb openbox clang libclang-rt-dev)
+# Real image tools whose BMP files the reader is checked on, and Pillow to compare it with.
+PEN_TEST_PACKAGES+=(imagemagick graphicsmagick netpbm ffmpeg python3-pil)
 # The benchmarks.
 PEN_BENCH_PACKAGES=(libbenchmark-dev linux-perf)
 

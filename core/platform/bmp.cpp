@@ -19,14 +19,19 @@
 // - The colour table holds as many entries as declared (biClrUsed, 0 meaning 2^bpp; 2^bpp after a
 //   core header), but no more than 2^bpp and no more than fit between the table's start and the
 //   pixel data. A pixel naming an entry beyond that is ConversionError.
-// - RLE: a run that would pass the end of its row, a pixel below the last row, a delta that moves
-//   past the row's end or the last row, and data that ends before end-of-bitmap while rows remain
-//   are all ConversionError. Pixels that no code writes stay black.
+// - RLE: a run may reach past the end of its row into the row's padding to 32 bits, as the row
+//   would be stored uncompressed (to a multiple of 4 pixels at 8 bits, of 8 pixels at 4 bits),
+//   because writers that compress their padded scan lines do so; the pixels there are dropped
+//   unread, their indices unchecked, and a run starting in the padding writes nothing. A run past
+//   the padding, a pixel below the last row, a delta that moves past the row's end or the last
+//   row, and data that ends before end-of-bitmap while rows remain are all ConversionError.
+//   Pixels that no code writes stay black.
 // - Top-down pictures (negative height) are accepted with every compression. The plane count is
 //   not checked.
 
 #include "platform/bmp.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -328,15 +333,40 @@ DibError DecodeUncompressed(const unsigned char* data, const Layout& layout,
     return DibError::None;
 }
 
+// Pixels per row that an RLE stream may cover: the row padded to 32 bits, as it would be stored
+// uncompressed at the same depth.
+uint32_t RlePaddedRowPixels(const Layout& layout) {
+    const uint32_t perWord = 32 / static_cast<uint32_t>(layout.bitsPerPixel);
+    return static_cast<uint32_t>((uint64_t{layout.width} + perWord - 1) / perWord * perWord);
+}
+
 DibError DecodeRle(const unsigned char* data, size_t size, const Layout& layout,
                    unsigned char* pixels) {
     const bool fourBits = layout.compression == kCompressionRle4;
+    const uint32_t rowEnd = RlePaddedRowPixels(layout);
     const PixelSink sink(layout, pixels);
     size_t pos = layout.dataOffset;
+    // The cursor may stand in the row's padding (x up to rowEnd), where nothing is written.
     uint32_t x = 0;
     uint32_t y = 0;
-    // Checks a run of count pixels at the cursor against the row and the picture.
-    auto fits = [&](uint32_t count) { return y < layout.height && count <= layout.width - x; };
+    // Puts a run of count pixels at the cursor, the part past the row's end dropped. byteAt(i)
+    // is the byte holding pixel i; at 4 bits it holds two, the first in its high nibble.
+    auto putRun = [&](uint32_t count, auto byteAt) {
+        if (y >= layout.height || count > rowEnd - x) {
+            return false;
+        }
+        const uint32_t shown = x >= layout.width ? 0 : std::min(count, layout.width - x);
+        unsigned char* out = sink.Row(y) + static_cast<size_t>(std::min(x, layout.width)) * 3;
+        for (uint32_t i = 0; i < shown; ++i, out += 3) {
+            const unsigned byte = byteAt(i);
+            const unsigned index = !fourBits ? byte : i % 2 == 0 ? byte >> 4 : byte & 15;
+            if (!sink.PutIndex(out, index)) {
+                return false;
+            }
+        }
+        x += count;
+        return true;
+    };
     for (;;) {
         if (size - pos < 2) {
             return y >= layout.height ? DibError::None : DibError::ConversionError;
@@ -345,17 +375,9 @@ DibError DecodeRle(const unsigned char* data, size_t size, const Layout& layout,
         const uint32_t value = data[pos + 1];
         pos += 2;
         if (count > 0) {
-            if (!fits(count)) {
+            if (!putRun(count, [value](uint32_t) { return value; })) {
                 return DibError::ConversionError;
             }
-            unsigned char* out = sink.Row(y) + static_cast<size_t>(x) * 3;
-            for (uint32_t i = 0; i < count; ++i, out += 3) {
-                const unsigned index = fourBits ? (i % 2 == 0 ? value >> 4 : value & 15) : value;
-                if (!sink.PutIndex(out, index)) {
-                    return DibError::ConversionError;
-                }
-            }
-            x += count;
         } else if (value == 0) {
             // Surplus ends of line after the last row are harmless; only pixels there are not.
             x = 0;
@@ -371,7 +393,8 @@ DibError DecodeRle(const unsigned char* data, size_t size, const Layout& layout,
             const uint32_t right = data[pos];
             const uint32_t up = data[pos + 1];
             pos += 2;
-            if (right > layout.width - x || up > layout.height - y) {
+            // A delta lands inside the picture; padding is only for runs to spill into.
+            if (x > layout.width || right > layout.width - x || up > layout.height - y) {
                 return DibError::ConversionError;
             }
             x += right;
@@ -380,19 +403,12 @@ DibError DecodeRle(const unsigned char* data, size_t size, const Layout& layout,
             // Absolute run: value indices, stored in whole bytes and padded to a 16-bit boundary.
             const size_t bytes = fourBits ? (value + 1) / 2 : value;
             const size_t padded = (bytes + 1) & ~size_t{1};
-            if (size - pos < padded || !fits(value)) {
+            const unsigned char* run = data + pos;
+            if (size - pos < padded ||
+                !putRun(value, [run, fourBits](uint32_t i) { return run[fourBits ? i / 2 : i]; })) {
                 return DibError::ConversionError;
             }
-            unsigned char* out = sink.Row(y) + static_cast<size_t>(x) * 3;
-            for (uint32_t i = 0; i < value; ++i, out += 3) {
-                const unsigned byte = data[pos + (fourBits ? i / 2 : i)];
-                const unsigned index = fourBits ? (i % 2 == 0 ? byte >> 4 : byte & 15) : byte;
-                if (!sink.PutIndex(out, index)) {
-                    return DibError::ConversionError;
-                }
-            }
             pos += padded;
-            x += value;
         }
     }
 }
