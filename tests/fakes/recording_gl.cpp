@@ -6,6 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/window_identity.h"
+
 namespace rec {
 
 Recorder& Gl() {
@@ -279,3 +281,9 @@ void glutSwapBuffers() {
 }
 
 }  // extern "C"
+
+// The window's identity goes to the window system beside GLUT; it is logged among GLUT's calls
+// so that tests see where in the start-up it happens.
+void AnnounceWindow() {
+    Log("AnnounceWindow");
+}
