@@ -3,11 +3,13 @@
 # As root it runs apt-get; otherwise it names the packages to install and fails.
 set -euo pipefail
 
-# What a build and a run need.
-PEN_RUN_PACKAGES=(cmake g++ make freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev)
+# What a build and a run need (libpng for the menu icons the build draws).
+PEN_RUN_PACKAGES=(cmake g++ make freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev libpng-dev)
 # What the test suite adds: GoogleTest, an X server and a window manager for the end-to-end
 # tests, XTest to drive them, clang and its sanitizer runtimes for the fuzzer.
 PEN_TEST_PACKAGES=(libgtest-dev libxtst-dev libxres-dev xvfb openbox clang libclang-rt-dev)
+# Real image tools whose BMP files the reader is checked on, and Pillow to compare it with.
+PEN_TEST_PACKAGES+=(imagemagick graphicsmagick netpbm ffmpeg python3-pil)
 # The benchmarks.
 PEN_BENCH_PACKAGES=(libbenchmark-dev linux-perf)
 

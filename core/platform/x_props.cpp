@@ -40,6 +40,12 @@ bool ReadLongs(Display* display, Window window, Atom property, Atom type,
     return found;
 }
 
+void WriteLongs(Display* display, Window window, Atom property, Atom type,
+                const unsigned long* values, unsigned long count) {
+    XChangeProperty(display, window, property, type, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(values), static_cast<int>(count));
+}
+
 bool ReadCardinal(Display* display, Window window, Atom property, unsigned long* value) {
     std::vector<unsigned long> items;
     if (!ReadLongs(display, window, property, XA_CARDINAL, &items, 1) || items.size() != 1) {

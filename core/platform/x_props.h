@@ -14,6 +14,10 @@ bool HasProperty(Display* display, Window window, Atom property);
 bool ReadLongs(Display* display, Window window, Atom property, Atom type,
                std::vector<unsigned long>* values, long maxItems = 64);
 
+// Replaces property with count 32-bit items of type (longs, as Xlib takes them).
+void WriteLongs(Display* display, Window window, Atom property, Atom type,
+                const unsigned long* values, unsigned long count);
+
 // The first item of a CARDINAL property.
 bool ReadCardinal(Display* display, Window window, Atom property, unsigned long* value);
 

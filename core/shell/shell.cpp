@@ -10,6 +10,7 @@
 
 #include "editor/drawing.h"
 #include "editor/pen_app.h"
+#include "platform/window_identity.h"
 #include "platform/window_manager.h"
 #include "shell/icons.h"
 
@@ -92,6 +93,7 @@ void PenApp::Init() {
     glutInitWindowSize(640, 480);
     glutInitWindowPosition(100, 100);
     glutCreateWindow("");
+    AnnounceWindow();
 
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/window_identity.h"
 #include "platform/window_manager.h"
 
 namespace rec {
@@ -284,6 +285,12 @@ void glutSwapBuffers() {
 }
 
 }  // extern "C"
+
+// The window's identity goes to the window system beside GLUT; it is logged among GLUT's calls
+// so that tests see where in the start-up it happens.
+void AnnounceWindow() {
+    Log("AnnounceWindow");
+}
 
 bool WindowManagerDoesFullScreen() {
     return rec::Gl().managerFullScreen;

@@ -21,6 +21,7 @@ TEST_F(Shell, StartUpOpensTheWindowSetsTheGlStateAndGoesFullScreen) {
                                                "glutInitWindowSize",
                                                "glutInitWindowPosition",
                                                "glutCreateWindow",
+                                               "AnnounceWindow",
                                                "glEnable",
                                                "glEnable",
                                                "glEnable",
@@ -65,7 +66,7 @@ TEST_F(Shell, StartUpOpensTheWindowSetsTheGlStateAndGoesFullScreen) {
                                                     {},
                                                     {GL_MODELVIEW},
                                                     {}};
-    for (size_t i = 0; i < state.size(); ++i) EXPECT_EQ(Args(Gl().calls[4 + i]), state[i]);
+    for (size_t i = 0; i < state.size(); ++i) EXPECT_EQ(Args(Gl().calls[5 + i]), state[i]);
 
     EXPECT_TRUE(App().fullScreen);
     EXPECT_EQ(App().nodeCount, 0);
