@@ -12,6 +12,8 @@ PEN_PACKAGE_PACKAGES=(dpkg-dev file)
 # test's checkers (lintian, the desktop entry and metainfo validators, man).
 PEN_TEST_PACKAGES=(libgtest-dev libxtst-dev libxres-dev xvfb openbox clang libclang-rt-dev
     "${PEN_PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream man-db)
+# Real image tools whose BMP files the reader is checked on, and Pillow to compare it with.
+PEN_TEST_PACKAGES+=(imagemagick graphicsmagick netpbm ffmpeg python3-pil)
 # The benchmarks.
 PEN_BENCH_PACKAGES=(libbenchmark-dev linux-perf)
 
