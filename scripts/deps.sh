@@ -5,9 +5,13 @@ set -euo pipefail
 
 # What a build and a run need (libpng for the menu icons the build draws).
 PEN_RUN_PACKAGES=(cmake g++ make freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev libpng-dev)
+# Making the Debian package (scripts/package.sh): dpkg-shlibdeps and the file type checks it needs.
+PEN_PACKAGE_PACKAGES=(dpkg-dev file)
 # What the test suite adds: GoogleTest, an X server and a window manager for the end-to-end
-# tests, XTest to drive them, clang and its sanitizer runtimes for the fuzzer.
-PEN_TEST_PACKAGES=(libgtest-dev libxtst-dev libxres-dev xvfb openbox clang libclang-rt-dev)
+# tests, XTest to drive them, clang and its sanitizer runtimes for the fuzzer, and the package
+# test's checkers (lintian, the desktop entry and metainfo validators, man).
+PEN_TEST_PACKAGES=(libgtest-dev libxtst-dev libxres-dev xvfb openbox clang libclang-rt-dev
+    "${PEN_PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream man-db)
 # Real image tools whose BMP files the reader is checked on, and Pillow to compare it with.
 PEN_TEST_PACKAGES+=(imagemagick graphicsmagick netpbm ffmpeg python3-pil)
 # The benchmarks.
