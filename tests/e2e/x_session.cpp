@@ -112,9 +112,11 @@ Program::Program(XSession& session, const LaunchOptions& options) {
     std::string noLeakCheck = asanOptions != nullptr && *asanOptions != '\0'
                                   ? std::string(asanOptions) + ":detect_leaks=0"
                                   : std::string("detect_leaks=0");
-    pid_ = Spawn(
-        argv, EnvironmentWith({{"DISPLAY", session.DisplayName()}, {"ASAN_OPTIONS", noLeakCheck}}),
-        workFolder_, folder_ + "/stdout", folder_ + "/stderr", -1);
+    std::vector<std::pair<std::string, std::string>> environment = options.environment;
+    environment.insert(environment.end(),
+                       {{"DISPLAY", session.DisplayName()}, {"ASAN_OPTIONS", noLeakCheck}});
+    pid_ = Spawn(argv, EnvironmentWith(environment), workFolder_, folder_ + "/stdout",
+                 folder_ + "/stderr", -1);
 }
 
 Program::~Program() {
@@ -170,7 +172,15 @@ std::string Program::Stderr() const {
 
 // ---------------------------------------------------------------------------------------------
 
+const WindowManager& Openbox() {
+    static const WindowManager openbox{"openbox", {"openbox", "--sm-disable"}, false};
+    return openbox;
+}
+
 XSession::XSession(bool withWindowManager, int screenWidth, int screenHeight)
+    : XSession(withWindowManager ? &Openbox() : nullptr, screenWidth, screenHeight) {}
+
+XSession::XSession(const WindowManager* manager, int screenWidth, int screenHeight)
     : screenWidth_(screenWidth), screenHeight_(screenHeight) {
     XSetErrorHandler(IgnoreXError);
     char pattern[] = "/tmp/pen-e2e-XXXXXX";
@@ -182,8 +192,8 @@ XSession::XSession(bool withWindowManager, int screenWidth, int screenHeight)
     if (!StartServer()) {
         return;
     }
-    if (withWindowManager) {
-        StartWindowManager();
+    if (manager != nullptr) {
+        StartWindowManager(*manager);
     }
 }
 
@@ -250,18 +260,26 @@ bool XSession::StartServer() {
     return true;
 }
 
-bool XSession::StartWindowManager() {
-    // A private configuration home keeps a user's own settings out of the tests.
+bool XSession::StartWindowManager(const WindowManager& manager) {
+    // A private home keeps a user's own settings out of the tests.
     std::string home = MakeTempFolder();
-    std::vector<std::string> argv = {OnPath("openbox"), "--sm-disable"};
+    std::vector<std::string> argv = manager.command;
+    argv[0] = OnPath(argv[0]);
+    if (manager.busSession) {
+        argv.insert(argv.begin(), {OnPath("dbus-run-session"), "--"});
+    }
     windowManagerPid_ = Spawn(argv,
                               EnvironmentWith({{"DISPLAY", displayName_},
+                                               {"HOME", home},
                                                {"XDG_CONFIG_HOME", home + "/config"},
                                                {"XDG_CACHE_HOME", home + "/cache"},
                                                {"XDG_DATA_HOME", home + "/data"}}),
                               home);
     ::testing::AssertionResult up =
-        WaitFor("the window manager to come up", [this] { return WindowManagerUp(); });
+        WaitFor(manager.name + " to come up", [this] { return WindowManagerUp(); });
+    if (up) {
+        up = WindowManagerSettled();
+    }
     if (!up) {
         failure_ = up.message();
         return false;
@@ -271,6 +289,54 @@ bool XSession::StartWindowManager() {
 
 bool XSession::WindowManagerUp() {
     return WindowManagerRunning(display_);
+}
+
+// A manager may publish itself before it takes windows on and carries out their requests: a map
+// or full-screen request made in that moment was seen to be dropped, and a program started then
+// never reached full screen. So a probe window must be taken on (WM_STATE) and put into full
+// screen and back, each request repeated until it holds, before the manager counts as started.
+::testing::AssertionResult XSession::WindowManagerSettled() {
+    XSetWindowAttributes attributes;
+    attributes.background_pixel = 0;
+    Window probe = XCreateWindow(display_, Root(), 10, 10, 200, 150, 0, CopyFromParent, InputOutput,
+                                 CopyFromParent, CWBackPixel, &attributes);
+    XStoreName(display_, probe, "probe");
+    Atom wmState = XInternAtom(display_, "WM_STATE", False);
+    // Makes request until done holds, repeating it every quarter of a second.
+    auto until = [&](const std::string& what, const std::function<void()>& request,
+                     const std::function<bool()>& done) {
+        auto last = Clock::now() - std::chrono::seconds(1);
+        return WaitFor(what, [&] {
+            if (done()) {
+                return true;
+            }
+            if (SecondsSince(last) >= 0.25) {
+                request();
+                last = Clock::now();
+            }
+            return false;
+        });
+    };
+    ::testing::AssertionResult settled = until(
+        "the window manager to take a window on",
+        [&] {
+            XUnmapWindow(display_, probe);
+            XMapWindow(display_, probe);
+        },
+        [&] { return HasProperty(display_, probe, wmState) && IsMapped(probe); });
+    if (settled) {
+        settled = until(
+            "the window manager to carry out full screen", [&] { RequestFullScreen(probe, true); },
+            [&] { return Geometry(probe) == Screen(); });
+    }
+    if (settled) {
+        settled = until(
+            "the window manager to leave full screen", [&] { RequestFullScreen(probe, false); },
+            [&] { return Geometry(probe) != Screen(); });
+    }
+    XDestroyWindow(display_, probe);
+    XSync(display_, False);
+    return settled;
 }
 
 Window XSession::Root() const {
@@ -630,6 +696,36 @@ void XSession::RequestClose(Window window) {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, window, False, NoEventMask, &event);
     XSync(display_, False);
+}
+
+void XSession::RequestFullScreen(Window window, bool on) {
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = on ? 1 : 0;  // add, remove
+    event.xclient.data.l[1] =
+        static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False));
+    event.xclient.data.l[3] = 2;  // from a pager, that is the person
+    XSendEvent(display_, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display_, False);
+}
+
+void XSession::Focus(Window window) {
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+}
+
+bool XSession::CanGrabKeyboard() {
+    bool grabbed = XGrabKeyboard(display_, Root(), False, GrabModeAsync, GrabModeAsync,
+                                 CurrentTime) == GrabSuccess;
+    if (grabbed) {
+        XUngrabKeyboard(display_, CurrentTime);
+    }
+    XSync(display_, False);
+    return grabbed;
 }
 
 // ---------------------------------------------------------------------------------------------
