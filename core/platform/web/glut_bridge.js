@@ -1,0 +1,61 @@
+// The browser side of glut_bridge.cpp: keys as the desktop's GLUT delivers them, and the canvas
+// either filling the page (the programs' full screen) or at a fixed size.
+mergeInto(LibraryManager.library, {
+  $PenWeb__deps: ['$GLUT', '$Browser'],
+  $PenWeb: {
+    fill: false,
+
+    layout: function(width, height) {
+      Browser.setCanvasSize(width, height, true);
+      if (GLUT.reshapeFunc) {
+        {{{ makeDynCall('vii', 'GLUT.reshapeFunc') }}}(width, height);
+      }
+    },
+
+    fillPage: function() {
+      if (PenWeb.fill) PenWeb.layout(window.innerWidth, window.innerHeight);
+    },
+  },
+
+  PenWebInstallKeys__deps: ['$PenWeb'],
+  PenWebInstallKeys: function() {
+    // Backspace and Delete are characters (8 and 127) on the desktop, not special keys, and Caps
+    // Lock turns letters to capitals there.
+    var special = GLUT.getSpecialKey;
+    GLUT.getSpecialKey = function(keyCode) {
+      return keyCode === 8 || keyCode === 46 ? null : special(keyCode);
+    };
+    var ascii = GLUT.getASCIIKey;
+    GLUT.getASCIIKey = function(event) {
+      var key = ascii(event);
+      if (event['ctrlKey'] || event['altKey'] || event['metaKey']) return key;
+      var code = event['keyCode'];
+      if (code === 8) return 8;
+      if (code === 46) return 127;
+      if (key !== null && code >= 65 && code <= 90 && event.getModifierState &&
+          event.getModifierState('CapsLock')) {
+        key ^= 32;
+      }
+      return key;
+    };
+    window.addEventListener('resize', PenWeb.fillPage);
+    // The page's own controls: F11 where the browser keeps the key for itself.
+    Module['pressSpecialKey'] = function(key) {
+      if (GLUT.specialFunc && !ABORT) {
+        {{{ makeDynCall('viii', 'GLUT.specialFunc') }}}(key, Browser.mouseX, Browser.mouseY);
+      }
+    };
+  },
+
+  PenWebFillPage__deps: ['$PenWeb'],
+  PenWebFillPage: function() {
+    PenWeb.fill = true;
+    PenWeb.fillPage();
+  },
+
+  PenWebSetCanvas__deps: ['$PenWeb'],
+  PenWebSetCanvas: function(width, height) {
+    PenWeb.fill = false;
+    PenWeb.layout(width, height);
+  },
+});
