@@ -8,15 +8,6 @@ struct Rgb {
     float red, green, blue;
 };
 
-// The fields a display step visits, in this order: the six coordinates that are drawn, and all
-// seven for a step that eases the selected mark along with them.
-constexpr float PathNode::*kNodeCoordinates[] = {&PathNode::anchorX, &PathNode::anchorY,
-                                                 &PathNode::outX,    &PathNode::outY,
-                                                 &PathNode::inX,     &PathNode::inY};
-constexpr float PathNode::*kNodeFields[] = {&PathNode::anchorX, &PathNode::anchorY, &PathNode::outX,
-                                            &PathNode::outY,    &PathNode::inX,     &PathNode::inY,
-                                            &PathNode::selected};
-
 // value + (target - value) * rate, in double precision from the single-precision operands and
 // stored as single precision. Every display step is evaluated this way, so the stored values do
 // not depend on how intermediate results would be rounded in float.

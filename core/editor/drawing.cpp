@@ -1,8 +1,9 @@
 #include "editor/drawing.h"
 
+#include "editor/tool_bar.h"
+
 namespace {
 
-constexpr int kToolIconSize = 32;
 constexpr Rgba kBandColour{1, 1, 1, 0.2f};
 constexpr Rgba kIconColour{1, 1, 1, 1};
 constexpr Rgba kHighlightColour{1, 1, 1, 0.5f};
@@ -136,7 +137,7 @@ void DrawSelectionBand(const PenApp& app) {
 
 void DrawToolBar(const PenApp& app) {
     glPushMatrix();
-    glTranslatef(0.0f, static_cast<float>(app.windowHeight - kToolIconSize), 0.0f);
+    glTranslatef(0.0f, static_cast<float>(ToolBarTop(app.windowHeight)), 0.0f);
     DrawIcon(app.penIcon, app.tool == Tool::Pen);
     glTranslatef(static_cast<float>(kToolIconSize), 0.0f, 0.0f);
     DrawIcon(app.arrowIcon, app.tool == Tool::Select);

@@ -35,6 +35,8 @@ inline const Rgba& ColourFor(const MarkColours& colours, float selected, Selecti
 
 // glRenderMode, glClear and a fresh model-view matrix.
 void BeginFrame();
+// Shows the finished frame. Defined in the shell, the one part of the program that speaks GLUT.
+void EndFrame();
 
 // The kCurveSteps points of the segment from a to b: SampleCubic's samples, then b's exact anchor.
 void SampleSegment(const PathNode& a, const PathNode& b, float* xs, float* ys);

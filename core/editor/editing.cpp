@@ -2,11 +2,10 @@
 #include <cstdlib>
 
 #include "editor/pen_app.h"
+#include "editor/tool_bar.h"
 
 namespace {
 
-constexpr int kToolBarWidth = 64;
-constexpr int kToolIconSize = 32;
 constexpr int kPickRadius = 3;
 
 // The pick distance is measured between integers, the point truncated toward zero.
@@ -32,8 +31,8 @@ void PullHandles(PathNode& node, int x, int y) {
 void PenApp::MousePress(int x, int y) {
     mouseX = x;
     mouseY = y;
-    if (x >= 0 && x < kToolBarWidth && y > windowHeight - kToolIconSize && y < windowHeight) {
-        tool = x < kToolIconSize ? Tool::Pen : Tool::Select;
+    if (HitsToolBar(x, y, windowHeight)) {
+        tool = ToolAt(x);
         return;
     }
     buttonDown = true;

@@ -15,6 +15,15 @@ struct PathNode {
     float selected;  // exactly 1.0 when selected, exactly 0.0 when not; tested by exact value
 };
 
+// The fields a step over whole nodes visits, in this order: the six coordinates that are drawn,
+// and all seven for a step that carries the selected mark along with them.
+constexpr float PathNode::*kNodeCoordinates[] = {&PathNode::anchorX, &PathNode::anchorY,
+                                                 &PathNode::outX,    &PathNode::outY,
+                                                 &PathNode::inX,     &PathNode::inY};
+constexpr float PathNode::*kNodeFields[] = {&PathNode::anchorX, &PathNode::anchorY, &PathNode::outX,
+                                            &PathNode::outY,    &PathNode::inX,     &PathNode::inY,
+                                            &PathNode::selected};
+
 enum class Tool : int32_t { Pen = 0, Select = 1 };
 
 // Evaluates the cubic P0..P3 at t = 0, 1/n, ..., (n-2)/n into xs[0..n-2] and ys[0..n-2]. Entry n-1

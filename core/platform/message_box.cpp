@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/x_props.h"
+
 namespace {
 
 const char kTextWindowName[] = "text";
@@ -67,7 +69,6 @@ private:
 };
 
 struct Atoms {
-    Atom wmState;
     Atom wmProtocols;
     Atom wmDeleteWindow;
     Atom netWmName;
@@ -81,100 +82,27 @@ struct Atoms {
 };
 
 Atoms InternAtoms(Display* display) {
-    const char* names[] = {
-        "WM_STATE",      "WM_PROTOCOLS",        "WM_DELETE_WINDOW",    "_NET_WM_NAME",
-        "UTF8_STRING",   "_NET_WM_PID",         "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG",
-        "_NET_WM_STATE", "_NET_WM_STATE_MODAL", "_MOTIF_WM_HINTS"};
+    const char* names[] = {"WM_PROTOCOLS",
+                           "WM_DELETE_WINDOW",
+                           "_NET_WM_NAME",
+                           "UTF8_STRING",
+                           "_NET_WM_PID",
+                           "_NET_WM_WINDOW_TYPE",
+                           "_NET_WM_WINDOW_TYPE_DIALOG",
+                           "_NET_WM_STATE",
+                           "_NET_WM_STATE_MODAL",
+                           "_MOTIF_WM_HINTS"};
     const int kCount = sizeof names / sizeof names[0];
     Atom atoms[kCount] = {};
     XInternAtoms(display, const_cast<char**>(names), kCount, False, atoms);
-    return Atoms{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5],
-                 atoms[6], atoms[7], atoms[8], atoms[9], atoms[10]};
-}
-
-bool HasProperty(Display* display, Window window, Atom property) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    int status = XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType, &type,
-                                    &format, &count, &after, &data);
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return status == Success && type != None;
-}
-
-bool ReadCardinal(Display* display, Window window, Atom property, unsigned long* value) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    int status = XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type,
-                                    &format, &count, &after, &data);
-    bool found = status == Success && type == XA_CARDINAL && format == 32 && count == 1;
-    if (found) {
-        *value = reinterpret_cast<unsigned long*>(data)[0];
-    }
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return found;
-}
-
-// The client's top-level at or above window: the window carrying WM_STATE (a window manager's
-// frames lie above it). Before a manager has marked it, or with no manager at all, the child of
-// the root; while a manager is still adopting the window, the window itself. None when the
-// window is gone or is the root itself.
-Window TopLevelOf(Display* display, const Atoms& atoms, bool managed, Window window) {
-    Window root = DefaultRootWindow(display);
-    Window current = window;
-    while (current != None && current != root) {
-        if (HasProperty(display, current, atoms.wmState)) {
-            return current;
-        }
-        Window rootReturn = None;
-        Window parent = None;
-        Window* children = nullptr;
-        unsigned int childCount = 0;
-        if (!XQueryTree(display, current, &rootReturn, &parent, &children, &childCount)) {
-            return None;
-        }
-        if (children != nullptr) {
-            XFree(children);
-        }
-        if (parent == root) {
-            return managed ? window : current;
-        }
-        current = parent;
-    }
-    return None;
-}
-
-// The program's windows are its main window and any other top-level marked with its pid.
-bool IsOwnWindow(Display* display, const Atoms& atoms, Window topLevel, Window mainTopLevel) {
-    if (topLevel == None) {
-        return false;
-    }
-    if (topLevel == mainTopLevel) {
-        return true;
-    }
-    unsigned long pid = 0;
-    return ReadCardinal(display, topLevel, atoms.netWmPid, &pid) &&
-           pid == static_cast<unsigned long>(getpid());
+    return Atoms{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4],
+                 atoms[5], atoms[6], atoms[7], atoms[8], atoms[9]};
 }
 
 bool IsShown(Display* display, Window window) {
     XWindowAttributes attributes;
     return window != None && XGetWindowAttributes(display, window, &attributes) &&
            attributes.map_state == IsViewable;
-}
-
-bool WindowManagerRunning(Display* display) {
-    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    return HasProperty(display, DefaultRootWindow(display), check);
 }
 
 // The lines of the text; a trailing newline ends the last line rather than starting an empty one.
@@ -277,14 +205,13 @@ private:
     void FindOwner() {
         managed_ = WindowManagerRunning(display_);
         mainWindow_ = static_cast<Window>(glXGetCurrentDrawable());
-        mainTopLevel_ =
-            mainWindow_ != None ? TopLevelOf(display_, atoms_, managed_, mainWindow_) : None;
+        mainTopLevel_ = mainWindow_ != None ? TopLevelOf(display_, mainWindow_, managed_) : None;
         XGetInputFocus(display_, &previousFocus_, &previousRevert_);
         Window focusTopLevel = None;
         if (previousFocus_ != None && previousFocus_ != PointerRoot) {
-            focusTopLevel = TopLevelOf(display_, atoms_, managed_, previousFocus_);
+            focusTopLevel = TopLevelOf(display_, previousFocus_, managed_);
         }
-        focusIsOwn_ = IsOwnWindow(display_, atoms_, focusTopLevel, mainTopLevel_);
+        focusIsOwn_ = IsOwnWindow(display_, focusTopLevel, mainTopLevel_);
         owner_ = focusIsOwn_ ? focusTopLevel : mainTopLevel_;
     }
 

@@ -5,8 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/bmp.h"
 #include "platform/message_box.h"
 
+namespace {
+
+// Reads and decodes a picture; on failure tells the user in the "Error" box and gives nullptr.
 RgbImage* LoadDibImage(const char* fileName) {
     DibError error = DibError::None;
     RgbImage* image = ReadDibFile(fileName, &error);
@@ -18,6 +22,7 @@ RgbImage* LoadDibImage(const char* fileName) {
     return image;
 }
 
+// The decoded picture of a file that can be opened, or nullptr; a missing file is silent.
 RgbImage* LoadImageIfPresent(const char* fileName) {
     if (fileName == nullptr) return nullptr;
     FILE* file = fopen(fileName, "r");
@@ -25,6 +30,8 @@ RgbImage* LoadImageIfPresent(const char* fileName) {
     fclose(file);
     return LoadDibImage(fileName);
 }
+
+}  // namespace
 
 uint32_t MakeIconTexture(const char* colourFile, const char* maskFile) {
     RgbImage* colour = LoadImageIfPresent(colourFile);

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <new>
 
+#include "editor/drawing.h"
 #include "editor/pen_app.h"
 #include "shell/icons.h"
 
@@ -51,6 +52,10 @@ void TimerCallback(int value) {
 }
 
 }  // namespace
+
+void EndFrame() {
+    glutSwapBuffers();
+}
 
 void CreateApp() {
     srand(static_cast<unsigned>(time(nullptr)));

@@ -3,15 +3,13 @@
 // every display node starts to follow the next one along the path, so the shape creeps around the
 // path while its fill turns between a warm and a cool colour. The beat runs in frames from start
 // to exit; no press changes it. The red marker shows the node being placed where the pen puts it.
-#include <GL/freeglut.h>
-
 #include "editor/display_copy.h"
 #include "editor/drawing.h"
 
 namespace {
 
 constexpr int32_t kBeatFrames = 76;
-constexpr float kEaseRate = 0.033333335f;
+constexpr float kEaseRate = 1.0f / 30;
 constexpr Rgb kFillTargets[] = {{1.0f, 0.3f, 0.0f}, {0.5f, 0.5f, 1.0f}};
 constexpr float kFillAlpha = 0.3f;
 
@@ -69,5 +67,5 @@ void PenApp::RenderScene() {
     if (drawn > nodeCount) DrawPendingMarker(nodes[nodeCount]);
     DrawSelectionBand(*this);
     DrawToolBar(*this);
-    glutSwapBuffers();
+    EndFrame();
 }

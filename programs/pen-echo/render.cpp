@@ -3,8 +3,6 @@
 // Each layer is filled in its own faint colour, the anchors are linked across the layers, the
 // path itself is outlined in white, and the handles are drawn where echo layer 1 has them while
 // the anchors stay on the path.
-#include <GL/freeglut.h>
-
 #include "editor/display_copy.h"
 #include "editor/drawing.h"
 
@@ -100,5 +98,5 @@ void PenApp::RenderScene() {
     DrawEchoMarks(*this, drawn);
     DrawSelectionBand(*this);
     DrawToolBar(*this);
-    glutSwapBuffers();
+    EndFrame();
 }

@@ -3,8 +3,6 @@
 // amplitude grows by 1% a frame; a press in the drawing area, with either tool, sets it back, and
 // the copy settles onto the path again. Editing works on the model, so nodes are picked where
 // they really are. The red marker shows the node being placed where the pen really puts it.
-#include <GL/freeglut.h>
-
 #include <cstdlib>
 
 #include "editor/display_copy.h"
@@ -25,20 +23,21 @@ constexpr float kJitterRate = 0.1f;
 // Below the switch the fill heads quickly for blue, above it slowly for orange red.
 constexpr float kColourSwitch = 100.0f;
 constexpr Rgb kCalmFill{0.3f, 0.3f, 1.0f};
-constexpr float kCalmRate = 0.033333335f;
+constexpr float kCalmRate = 1.0f / 30;
 constexpr Rgb kWildFill{1.0f, 0.3f, 0.0f};
 constexpr float kWildRate = 0.005f;
 constexpr float kFillAlpha = 0.4f;
 
 // Anchor squares grow with the noise and turn by a random angle of up to growth * 0.00125
 // degrees either way.
-constexpr float kAnchorGrowth = 0.0033333334f;
+constexpr float kAnchorGrowth = 1.0f / 300;
 constexpr float kAnchorHalfSide = 3.0f;
 constexpr float kTurnSpan = 0.0025f;
 constexpr float kTurnHalfSpan = 0.00125f;
 
 constexpr unsigned kRandomLevels = 32768;
-constexpr float kRandomScale = 3.0518509e-05f;
+// The float nearest 1/32767, as float division gives it; the draw is scaled by that float.
+constexpr float kRandomScale = 1.0f / 32767;
 // The generator's own range may be wider (glibc's runs to 2^31 - 1); its top bits are kept.
 static_assert((static_cast<unsigned>(RAND_MAX) + 1u) % kRandomLevels == 0,
               "rand() must cover a whole multiple of 32768 values");
@@ -122,5 +121,5 @@ void PenApp::RenderScene() {
     if (drawn > nodeCount) DrawPendingMarker(nodes[nodeCount]);
     DrawSelectionBand(*this);
     DrawToolBar(*this);
-    glutSwapBuffers();
+    EndFrame();
 }

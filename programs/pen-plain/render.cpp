@@ -1,7 +1,5 @@
 // pen-plain: the path itself, filled translucent orange and outlined in red, under the common
 // marks, band and tool bar. It keeps no display state.
-#include <GL/freeglut.h>
-
 #include "editor/drawing.h"
 
 namespace {
@@ -23,5 +21,5 @@ void PenApp::RenderScene() {
     DrawNodeMarks(*this);
     DrawSelectionBand(*this);
     DrawToolBar(*this);
-    glutSwapBuffers();
+    EndFrame();
 }

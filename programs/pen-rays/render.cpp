@@ -1,8 +1,6 @@
 // pen-rays: the path shown as a fan of translucent blue rays that join every curve point to the
 // pointer, under an opaque orange outline and the common marks, band and tool bar. The rays
 // follow the pointer whether a button is held or not. It keeps no display state.
-#include <GL/freeglut.h>
-
 #include "editor/drawing.h"
 
 namespace {
@@ -45,5 +43,5 @@ void PenApp::RenderScene() {
     DrawSelectionBand(*this);
     glPopMatrix();
     DrawToolBar(*this);
-    glutSwapBuffers();
+    EndFrame();
 }

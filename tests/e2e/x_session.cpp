@@ -21,6 +21,8 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/x_props.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -144,28 +146,6 @@ bool ReapWithin(pid_t pid, double seconds, int* rawStatus) {
         }
         std::this_thread::sleep_for(kPollInterval);
     }
-}
-
-bool ReadWindowProperty(Display* display, Window window, Atom property, Atom type,
-                        std::vector<unsigned long>* values) {
-    Atom actualType = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 64, False, type, &actualType, &format,
-                           &count, &after, &data) != Success) {
-        return false;
-    }
-    bool found = actualType == type && format == 32;
-    if (found) {
-        auto* items = reinterpret_cast<unsigned long*>(data);
-        values->assign(items, items + count);
-    }
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return found;
 }
 
 }  // namespace
@@ -421,10 +401,9 @@ bool XSession::WindowManagerUp() {
     Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
     std::vector<unsigned long> rootValue;
     std::vector<unsigned long> selfValue;
-    return ReadWindowProperty(display_, Root(), check, XA_WINDOW, &rootValue) &&
-           !rootValue.empty() &&
-           ReadWindowProperty(display_, rootValue[0], check, XA_WINDOW, &selfValue) &&
-           !selfValue.empty() && selfValue[0] == rootValue[0];
+    return ReadLongs(display_, Root(), check, XA_WINDOW, &rootValue) && !rootValue.empty() &&
+           ReadLongs(display_, rootValue[0], check, XA_WINDOW, &selfValue) && !selfValue.empty() &&
+           selfValue[0] == rootValue[0];
 }
 
 Window XSession::Root() const {
@@ -529,8 +508,7 @@ std::vector<Window> XSession::TopLevels() {
         if (children != nullptr) {
             XFree(children);
         }
-        std::vector<unsigned long> state;
-        if (parent == Root() || ReadWindowProperty(display_, window, wmState, wmState, &state)) {
+        if (parent == Root() || HasProperty(display_, window, wmState)) {
             result.push_back(window);
         }
     }

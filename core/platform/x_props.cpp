@@ -1,0 +1,94 @@
+#include "platform/x_props.h"
+
+#include <X11/Xatom.h>
+#include <unistd.h>
+
+bool HasProperty(Display* display, Window window, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    int status = XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType, &type,
+                                    &format, &count, &after, &data);
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return status == Success && type != None;
+}
+
+bool ReadLongs(Display* display, Window window, Atom property, Atom type,
+               std::vector<unsigned long>* values, long maxItems) {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, maxItems, False, type, &actualType,
+                           &format, &count, &after, &data) != Success) {
+        return false;
+    }
+    bool found = actualType == type && format == 32;
+    if (found) {
+        // Xlib hands 32-bit items over as longs, whatever the size of a long.
+        auto* items = reinterpret_cast<unsigned long*>(data);
+        values->assign(items, items + count);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return found;
+}
+
+bool ReadCardinal(Display* display, Window window, Atom property, unsigned long* value) {
+    std::vector<unsigned long> items;
+    if (!ReadLongs(display, window, property, XA_CARDINAL, &items, 1) || items.size() != 1) {
+        return false;
+    }
+    *value = items[0];
+    return true;
+}
+
+bool WindowManagerRunning(Display* display) {
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    return HasProperty(display, DefaultRootWindow(display), check);
+}
+
+Window TopLevelOf(Display* display, Window window, bool managed) {
+    Atom wmState = XInternAtom(display, "WM_STATE", False);
+    Window root = DefaultRootWindow(display);
+    Window current = window;
+    while (current != None && current != root) {
+        if (HasProperty(display, current, wmState)) {
+            return current;
+        }
+        Window rootReturn = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned int childCount = 0;
+        if (!XQueryTree(display, current, &rootReturn, &parent, &children, &childCount)) {
+            return None;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (parent == root) {
+            return managed ? window : current;
+        }
+        current = parent;
+    }
+    return None;
+}
+
+bool IsOwnWindow(Display* display, Window topLevel, Window mainTopLevel) {
+    if (topLevel == None) {
+        return false;
+    }
+    if (topLevel == mainTopLevel) {
+        return true;
+    }
+    Atom netWmPid = XInternAtom(display, "_NET_WM_PID", False);
+    unsigned long pid = 0;
+    return ReadCardinal(display, topLevel, netWmPid, &pid) &&
+           pid == static_cast<unsigned long>(getpid());
+}

@@ -1,0 +1,30 @@
+// Reading window properties and finding a client's top-level window, in plain Xlib: shared by
+// the "Error" box, the program window's own properties and the end-to-end tests.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <vector>
+
+// Whether window carries property, of any type.
+bool HasProperty(Display* display, Window window, Atom property);
+
+// The first maxItems 32-bit items of property, which must be of type. False when the property is
+// missing, of another type or not made of 32-bit items; values is then left alone.
+bool ReadLongs(Display* display, Window window, Atom property, Atom type,
+               std::vector<unsigned long>* values, long maxItems = 64);
+
+// The first item of a CARDINAL property.
+bool ReadCardinal(Display* display, Window window, Atom property, unsigned long* value);
+
+// Whether a window manager that follows the desktop conventions runs on display's screen.
+bool WindowManagerRunning(Display* display);
+
+// The client's top-level at or above window: the window carrying WM_STATE (a window manager's
+// frames lie above it). Before a manager has marked it, or with no manager at all, the child of
+// the root; while a manager (managed) is still adopting the window, the window itself. None when
+// the window is gone or is the root itself.
+Window TopLevelOf(Display* display, Window window, bool managed);
+
+// Whether topLevel belongs to this process: it is mainTopLevel or is marked with its pid.
+bool IsOwnWindow(Display* display, Window topLevel, Window mainTopLevel);
