@@ -8,6 +8,11 @@ PEN_RUN_PACKAGES=(cmake g++ make freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri l
 # What the test suite adds: GoogleTest, an X server and a window manager for the end-to-end
 # tests, XTest to drive them, clang and its sanitizer runtimes for the fuzzer.
 PEN_TEST_PACKAGES=(libgtest-dev libxtst-dev libxres-dev xvfb openbox clang libclang-rt-dev)
+# The browser build and its tests: the compiler (which brings Node.js) and the browser; the
+# tests' own Node.js packages come from tests/web/package-lock.json through npm, which Debian's
+# Node.js brings along.
+PEN_WEB_PACKAGES=(emscripten nodejs chromium)
+PEN_TEST_PACKAGES+=("${PEN_WEB_PACKAGES[@]}")
 # The benchmarks.
 PEN_BENCH_PACKAGES=(libbenchmark-dev linux-perf)
 

@@ -2,14 +2,20 @@
 // glRectf and glRenderMode are missing, GL_POLYGON is unsupported, one glBegin/glEnd block is
 // limited to the emulation's vertex buffer, and WebGL wants a texture's internal format to be
 // its pixel format.
+//
+// Inside a block the emulation keeps no current state: every glColor or glTexCoord call appends
+// to an interleaved vertex stream, which must have the same layout for every vertex, and a
+// block without texture coordinates reads stale ones. So every vertex is sent here with the
+// current texture coordinate, as the desktop's GL gives it, and with a colour when the block
+// sets colours itself.
 #define PEN_WEB_GL_BRIDGE
 #include <GL/gl.h>
 
 namespace {
 
-// Vertices per block handed to the emulation: well inside its buffer (16 bytes a vertex, 2 MiB)
-// and its 16-bit quad indices, and a multiple of 2, 3 and 4 so that lines, triangles and quads
-// split between whole primitives.
+// Vertices per block handed to the emulation: well inside its buffer (2 MiB, up to 28 bytes a
+// vertex) and its 16-bit quad indices, and a multiple of 2, 3 and 4 so that lines, triangles
+// and quads split between whole primitives.
 constexpr int kBlockVertices = 60000;
 
 struct Vertex {
@@ -24,7 +30,8 @@ struct Block {
     GLenum mode = GL_POINTS;
     bool open = false;
     bool loop = false;
-    int count = 0;  // vertices in the emulation's current block
+    bool colours = false;  // the block sets colours between its vertices
+    int count = 0;         // vertices in the emulation's current block
     Vertex first{}, previous{}, last{};
     Vertex current{0, 0, 0, 1, 1, 1, 1, 0, 0};
 };
@@ -32,7 +39,7 @@ struct Block {
 Block gBlock;
 
 void Send(const Vertex& v) {
-    glColor4f(v.red, v.green, v.blue, v.alpha);
+    if (gBlock.colours) glColor4f(v.red, v.green, v.blue, v.alpha);
     glTexCoord2f(v.s, v.t);
     glVertex3f(v.x, v.y, v.z);
 }
@@ -61,9 +68,6 @@ void Split() {
         default:
             break;
     }
-    const Vertex& c = gBlock.current;
-    glColor4f(c.red, c.green, c.blue, c.alpha);
-    glTexCoord2f(c.s, c.t);
 }
 
 }  // namespace
@@ -79,17 +83,13 @@ void PenWebBegin(GLenum mode) {
     if (mode == GL_QUAD_STRIP) mode = GL_TRIANGLE_STRIP;
     gBlock.mode = mode;
     gBlock.open = true;
+    gBlock.colours = false;
     gBlock.count = 0;
     glBegin(mode);
 }
 
 void PenWebEnd(void) {
-    if (gBlock.loop && gBlock.count > 0) {
-        Send(gBlock.first);
-        const Vertex& c = gBlock.current;
-        glColor4f(c.red, c.green, c.blue, c.alpha);
-        glTexCoord2f(c.s, c.t);
-    }
+    if (gBlock.loop && gBlock.count > 0) Send(gBlock.first);
     gBlock.open = false;
     gBlock.loop = false;
     glEnd();
@@ -109,6 +109,7 @@ void PenWebVertex3f(GLfloat x, GLfloat y, GLfloat z) {
     gBlock.previous = gBlock.last;
     gBlock.last = v;
     ++gBlock.count;
+    glTexCoord2f(v.s, v.t);
     glVertex3f(x, y, z);
 }
 
@@ -117,13 +118,13 @@ void PenWebColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
     gBlock.current.green = green;
     gBlock.current.blue = blue;
     gBlock.current.alpha = alpha;
+    if (gBlock.open) gBlock.colours = true;
     glColor4f(red, green, blue, alpha);
 }
 
 void PenWebTexCoord2f(GLfloat s, GLfloat t) {
     gBlock.current.s = s;
     gBlock.current.t = t;
-    glTexCoord2f(s, t);
 }
 
 void PenWebTexImage2D(GLenum target, GLint level, GLint, GLsizei width, GLsizei height,

@@ -2,13 +2,13 @@
 // (web/program.html) owns the canvas; glut_bridge.js does the parts that need the browser.
 #define PEN_WEB_GL_BRIDGE
 #include <GL/freeglut.h>
-#include <emscripten.h>
 
 extern "C" {
 // glut_bridge.js
 void PenWebInstallKeys(void);
 void PenWebFillPage(void);
 void PenWebSetCanvas(int width, int height);
+void PenWebForceExit(int status);
 }
 
 namespace {
@@ -20,7 +20,10 @@ void (*gKeyboard)(unsigned char, int, int) = nullptr;
 // A page cannot close itself, and exit() leaves the redraw timer running: Esc ends the
 // runtime for good, and the page learns the status through its onExit.
 void KeyboardCallback(unsigned char key, int x, int y) {
-    if (key == kEscKey) emscripten_force_exit(0);
+    if (key == kEscKey) {
+        PenWebForceExit(0);
+        return;
+    }
     gKeyboard(key, x, y);
 }
 

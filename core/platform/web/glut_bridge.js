@@ -47,6 +47,18 @@ mergeInto(LibraryManager.library, {
     };
   },
 
+  // Ends the runtime for good (the page hears of it through onExit) and returns to the caller,
+  // which returns at once: the exit unwinds by throwing, which is not to reach the browser as an
+  // uncaught exception from a key handler.
+  PenWebForceExit__deps: ['emscripten_force_exit'],
+  PenWebForceExit: function(status) {
+    try {
+      _emscripten_force_exit(status);
+    } catch (e) {
+      if (!(e instanceof ExitStatus)) throw e;
+    }
+  },
+
   PenWebFillPage__deps: ['$PenWeb'],
   PenWebFillPage: function() {
     PenWeb.fill = true;

@@ -6,9 +6,8 @@
 
 namespace {
 
-EM_ASYNC_JS(void, ShowPageDialog, (const char* caption, const char* text), {
-    await Module['showMessageBox'](UTF8ToString(caption), UTF8ToString(text));
-});
+EM_ASYNC_JS(void, ShowPageDialog, (const char* caption, const char* text),
+            { await Module['showMessageBox'](UTF8ToString(caption), UTF8ToString(text)); });
 
 }  // namespace
 
