@@ -1,11 +1,11 @@
 // pen-cycle driven as a user would: the fill of a drawn path swings between warm and cool at the
 // beat of the display copy.
-#include "plain_fixture.h"
+#include "full_screen_fixture.h"
 
 namespace {
 
 using e2e::Rgb;
-using plain::Point;
+using screen::Point;
 
 constexpr Point kCorners[] = {{300, 200}, {700, 200}, {700, 500}, {300, 500}};
 
@@ -17,13 +17,13 @@ bool IsCool(Rgb c) {
     return c.b >= 45 && c.b > c.r + 15;
 }
 
-class PenCycleTest : public plain::PenPlainTest {};
+class PenCycleTest : public screen::FullScreenTest {};
 
 TEST_F(PenCycleTest, TheFillSwingsBetweenWarmAndCoolOverTheBeats) {
     ASSERT_NO_FATAL_FAILURE(Start());
     for (Point p : kCorners) ClickAt(p);
     // The middle stays inside the copy while its nodes glide from corner to corner.
-    const e2e::Rect middle = plain::Around({500, 350}, 10);
+    const e2e::Rect middle = screen::Around({500, 350}, 10);
     const int most = middle.width * middle.height * 9 / 10;
     for (const char* phase : {"warm", "cool", "warm", "cool"}) {
         const bool warm = phase[0] == 'w';

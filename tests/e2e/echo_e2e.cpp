@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plain_fixture.h"
+#include "full_screen_fixture.h"
 
 namespace {
 
-using namespace plain;
+using namespace screen;
 
 // The white outline, over black or over the faint layers.
 bool IsWhiteOutline(Rgb c) {
@@ -39,7 +39,7 @@ constexpr Point kMovedA{800, 150};
 // or the links between settled echoes.
 constexpr double kMargin = 8;
 
-class PenEchoTest : public PenPlainTest {
+class PenEchoTest : public FullScreenTest {
 protected:
     // Pixels that are drawn but lie well away from the triangle kMovedA, kB, kC: only echoes
     // that have not caught up with the path can be there.

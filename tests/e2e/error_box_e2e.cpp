@@ -1,7 +1,7 @@
 // The tool icons and the "Error" box that a damaged picture brings up, seen on a real X server.
 #include <X11/keysym.h>
 
-#include "plain_fixture.h"
+#include "pen_plain_fixture.h"
 
 namespace {
 

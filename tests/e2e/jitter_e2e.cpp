@@ -4,19 +4,19 @@
 
 #include <algorithm>
 
-#include "plain_fixture.h"
+#include "full_screen_fixture.h"
 
 namespace {
 
 using e2e::Image;
-using plain::NotBlack;
-using plain::Point;
+using screen::NotBlack;
+using screen::Point;
 
 // A rectangle of four corner nodes, well inside the screen and away from the tool bar.
 constexpr Point kCorners[] = {{400, 300}, {600, 300}, {600, 450}, {400, 450}};
 constexpr int kLeft = 400, kTop = 300, kRight = 600, kBottom = 450;
 
-class PenJitterTest : public plain::PenPlainTest {
+class PenJitterTest : public screen::FullScreenTest {
 protected:
     void DrawRectangle() {
         for (Point p : kCorners) ClickAt(p);

@@ -2,7 +2,7 @@
 // the window shows.
 #include <X11/keysym.h>
 
-#include "plain_fixture.h"
+#include "pen_plain_fixture.h"
 
 namespace {
 

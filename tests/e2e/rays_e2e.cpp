@@ -1,10 +1,10 @@
 // pen-rays on a private X server: the fan of rays seen in the window's pixels, following the
 // pointer as it moves with no button held.
-#include "plain_fixture.h"
+#include "full_screen_fixture.h"
 
 namespace {
 
-using namespace plain;
+using namespace screen;
 
 // The translucent blue of the rays, over black or over other rays.
 bool IsRay(Rgb c) {
@@ -22,7 +22,7 @@ bool IsOrange(Rgb c) {
 constexpr Point kRight{900, 150};
 constexpr Point kLeft{80, 120};
 
-class PenRaysTest : public PenPlainTest {};
+class PenRaysTest : public FullScreenTest {};
 
 TEST_F(PenRaysTest, RaysReachThePointerAndTurnWhenItMoves) {
     ASSERT_NO_FATAL_FAILURE(Start());

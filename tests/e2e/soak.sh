@@ -21,15 +21,12 @@ fi
 minutes=${1:-5}
 seed=${PEN_SOAK_SEED:-$(date +%s)}
 
-# Random events a minute in the sanitizer build on a busy machine, measured: a long path slows
-# every checkpoint and every F11 down to a few frames, and pen-echo draws five copies of it.
-# MINUTES times these makes a run of about MINUTES there; an idle machine takes half as long.
+# Random events a minute in the sanitizer build on a busy machine (a long path slows every
+# checkpoint down), so that a run takes about MINUTES per program there.
 declare -A events_per_minute=([plain]=10000 [rays]=12000 [jitter]=20000 [cycle]=21000
     [echo]=13000)
-# pen-plain is filled to its 10000 nodes, the 1024-node programs to theirs anyway. pen-rays
-# draws a ray from every curve point of a full path, 300000 of them, and takes seconds a frame
-# in this build: filled, it spends its minutes waiting for frames, so it gets 1024 nodes unless
-# asked.
+# Every program is filled to capacity except pen-rays (unless PEN_SOAK_FILL=1), whose rays from
+# every point of a full path take seconds a frame here: it would spend its minutes waiting.
 declare -A fill=([plain]=1 [rays]=${PEN_SOAK_FILL:-0} [jitter]=1 [cycle]=1 [echo]=1)
 
 mkdir -p "$build"

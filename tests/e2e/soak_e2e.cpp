@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "random_input.h"
 #include "x_session.h"
 
 namespace {
@@ -56,12 +57,9 @@ constexpr double kFrameDeadline = 60.0;
 // Resident size is read on an emptied path, as the lowest of a few samples over this time: the
 // allocator hands freed pages back to the system only every so often (see kAsanOptions).
 constexpr double kSettleSeconds = 3.0;
-// Resident growth from the baseline to the end. With the C library's allocator, runs of 1500 to
-// 60000 events grew by at most 4 MiB, in one step or two of a screen-sized buffer. The sanitizer's
-// allocator keeps in its caches part of what the driver's threads freed, differently after each
-// kind of frame: runs there moved by -20 to +28 MiB, and the same events in a normal build by at
-// most 4 MiB. So the bound there is loose and the normal build's is the sharp one; a leak of two
-// kilobytes an event shows in a five-minute run of either.
+// Resident growth allowed from the baseline to the end: the sanitizer's allocator keeps part of
+// what the driver's threads free in caches that vary with the frames drawn, so its bound is the
+// loose one, and the normal build's, far above what a run grows, is the sharp one.
 constexpr long kRssGrowthLimitKb = 8 * 1024;
 constexpr long kInstrumentedRssGrowthLimitKb = 48 * 1024;
 // Freed memory the sanitizer holds back to catch late uses: small enough to fill during the
@@ -130,71 +128,6 @@ private:
     std::string old_;
 };
 
-// The standard engines give the same numbers everywhere, unlike the standard distributions.
-class Dice {
-public:
-    explicit Dice(uint64_t seed) : engine_(seed) {}
-    // 0 .. n - 1.
-    int Below(int n) { return n <= 1 ? 0 : static_cast<int>(engine_() % static_cast<uint64_t>(n)); }
-    // lo .. hi inclusive.
-    int Between(int lo, int hi) { return lo + Below(hi - lo + 1); }
-    bool Percent(int p) { return Below(100) < p; }
-    // An index drawn by the weights.
-    int Pick(const std::vector<int>& weights) {
-        int total = 0;
-        for (int w : weights) total += w;
-        int roll = Below(total);
-        for (size_t i = 0; i < weights.size(); ++i) {
-            if (roll < weights[i]) return static_cast<int>(i);
-            roll -= weights[i];
-        }
-        return 0;
-    }
-
-private:
-    std::mt19937_64 engine_;
-};
-
-struct KeyChoice {
-    const char* name;
-    unsigned long keysym;
-    std::vector<unsigned long> modifiers;
-    int weight;
-};
-
-// Everything but Esc, which ends the program, and the chords of the window manager (Alt and
-// Super ones, Print), which would take the window or the keyboard away.
-const std::vector<KeyChoice>& Keys() {
-    static const std::vector<KeyChoice> keys = {
-        {"c", XK_c, {}, 6},
-        {"p", XK_p, {}, 6},
-        {"v", XK_v, {}, 6},
-        {"BackSpace", XK_BackSpace, {}, 4},
-        {"Delete", XK_Delete, {}, 4},
-        {"F11", XK_F11, {}, 1},
-        {"C", XK_c, {XK_Shift_L}, 1},
-        {"P", XK_p, {XK_Shift_L}, 1},
-        {"V", XK_v, {XK_Shift_L}, 1},
-        {"Ctrl+c", XK_c, {XK_Control_L}, 1},
-        {"Ctrl+v", XK_v, {XK_Control_L}, 1},
-        {"Shift+Delete", XK_Delete, {XK_Shift_L}, 1},
-        {"a", XK_a, {}, 1},
-        {"x", XK_x, {}, 1},
-        {"1", XK_1, {}, 1},
-        {"space", XK_space, {}, 1},
-        {"Return", XK_Return, {}, 1},
-        {"Tab", XK_Tab, {}, 1},
-        {"F1", XK_F1, {}, 1},
-        {"F10", XK_F10, {}, 1},
-        {"F12", XK_F12, {}, 1},
-        {"Left", XK_Left, {}, 1},
-        {"Up", XK_Up, {}, 1},
-        {"Home", XK_Home, {}, 1},
-        {"KP_Delete", XK_KP_Delete, {}, 1},
-    };
-    return keys;
-}
-
 // The icons' masks let the canvas under them show through. The tool's highlight, white at half
 // strength over all of its icon, lifts every channel there to half white or more, whatever lies
 // beneath; the other icon shows the dark canvas, or the path's translucent colours, through its
@@ -213,7 +146,7 @@ protected:
         seed_ = static_cast<uint64_t>(EnvNumber("PEN_SOAK_SEED", kDefaultSeed));
         events_ = EnvNumber("PEN_SOAK_EVENTS", kDefaultEvents);
         fillToCapacity_ = EnvNumber("PEN_SOAK_FILL", 0) > 0;
-        dice_ = Dice(seed_);
+        input_ = soak::RandomInput(seed_);
     }
 
     void Start() {
@@ -288,41 +221,6 @@ protected:
         *y = std::min(std::max(*y, -client_.y), Session().ScreenHeight() - 1 - client_.y);
     }
 
-    void RandomCanvasPoint(int* x, int* y) {
-        // Now and then at the tool bar's edges, on either side of them.
-        if (dice_.Percent(10)) {
-            *x = dice_.Percent(25) ? 0 : dice_.Between(60, 68);
-            *y = client_.height - dice_.Between(30, 34);
-            return;
-        }
-        *x = dice_.Below(client_.width);
-        *y = dice_.Below(client_.height - 33);
-    }
-
-    void RandomToolBarPoint(int* x, int* y) {
-        *x = dice_.Below(64);
-        *y = client_.height - dice_.Between(1, 31);
-    }
-
-    // A screen point clear of the window and its frame, in window coordinates; false while the
-    // window covers the screen.
-    bool RandomOutsidePoint(int* x, int* y) {
-        if (fullScreen_) return false;
-        Rect frame = Session().FrameGeometry(window_);
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            int rx = dice_.Below(Session().ScreenWidth());
-            int ry = dice_.Below(Session().ScreenHeight());
-            bool onFrame = rx >= frame.x - 2 && ry >= frame.y - 2 &&
-                           rx < frame.x + frame.width + 2 && ry < frame.y + frame.height + 2;
-            if (!onFrame) {
-                *x = rx - client_.x;
-                *y = ry - client_.y;
-                return true;
-            }
-        }
-        return false;
-    }
-
     void Tap(unsigned long keysym, const std::vector<unsigned long>& modifiers,
              const std::string& name) {
         // The harness brings a pointer outside the window to its middle first.
@@ -335,7 +233,7 @@ protected:
         Note("key " + name);
     }
 
-    void SendKey(const KeyChoice& key) {
+    void SendKey(const soak::KeyChoice& key) {
         Tap(key.keysym, key.modifiers, key.name);
         if (key.keysym == XK_F11 && key.modifiers.empty()) {
             ASSERT_NO_FATAL_FAILURE(AfterF11());
@@ -362,19 +260,6 @@ protected:
         if (!fullScreen_) windowed_ = client_;
     }
 
-    void RandomKey(bool duringDrag) {
-        std::vector<int> weights;
-        for (const KeyChoice& key : Keys()) {
-            int w = key.weight;
-            // Tool changes under a held button are the case a drag is least ready for.
-            if (duringDrag && (key.keysym == XK_p || key.keysym == XK_v)) w *= 3;
-            // A window manager moving the window under a held button would take the grab.
-            if (duringDrag && key.keysym == XK_F11) w = 0;
-            weights.push_back(w);
-        }
-        SendKey(Keys()[dice_.Pick(weights)]);
-    }
-
     // A window manager focuses what is clicked, the bare screen included, in its own time; keys
     // have to be brought back by a press on the window, and that press is sent whether or not
     // the focus has gone yet, so that the events stay the same from run to run.
@@ -382,7 +267,7 @@ protected:
         pressedOutside_ = false;
         int x = 0;
         int y = 0;
-        RandomToolBarPoint(&x, &y);
+        input_.ToolBarPoint(client_, &x, &y);
         MoveTo(x, y, "refocus");
         Press(1, "refocus");
         Release();
@@ -393,68 +278,29 @@ protected:
 
     // One random step: an event or a short run of them.
     void Step() {
-        int x = 0;
-        int y = 0;
-        if (held_ == 0) {
-            switch (dice_.Pick({25, 6, 25, 6, 5, 4, 22})) {
-                case 0:
-                    x = dice_.Below(client_.width);
-                    y = dice_.Below(client_.height);
-                    MoveTo(x, y, "move");
+        soak::Scene scene;
+        scene.client = client_;
+        scene.screenWidth = Session().ScreenWidth();
+        scene.screenHeight = Session().ScreenHeight();
+        scene.fullScreen = fullScreen_;
+        scene.held = held_;
+        scene.pointerX = pointerX_;
+        scene.pointerY = pointerY_;
+        scene.frame = [this] { return Session().FrameGeometry(window_); };
+        for (const soak::InputEvent& event : input_.Step(scene)) {
+            switch (event.kind) {
+                case soak::InputEvent::Kind::Move:
+                    MoveTo(event.x, event.y, event.what);
                     break;
-                case 1:
-                    if (RandomOutsidePoint(&x, &y)) MoveTo(x, y, "move outside");
+                case soak::InputEvent::Kind::Press:
+                    Press(event.button, event.what);
+                    if (event.outside) pressedOutside_ = true;
                     break;
-                case 2:
-                    RandomCanvasPoint(&x, &y);
-                    MoveTo(x, y, "move");
-                    Press(1, "on the canvas");
-                    break;
-                case 3:
-                    RandomToolBarPoint(&x, &y);
-                    MoveTo(x, y, "move");
-                    Press(1, "on the tool bar");
-                    break;
-                case 4:
-                    if (RandomOutsidePoint(&x, &y)) {
-                        MoveTo(x, y, "move outside");
-                        Press(1, "outside");
-                        pressedOutside_ = true;
-                        if (dice_.Percent(50)) Release();
-                    }
-                    break;
-                case 5:
-                    // Buttons the programs ignore: middle, right and the wheel.
-                    x = dice_.Below(client_.width);
-                    y = dice_.Below(client_.height);
-                    MoveTo(x, y, "move");
-                    Press(dice_.Between(2, 5), "(other button)");
-                    if (held_ >= 4 || dice_.Percent(50)) Release();
-                    break;
-                default:
-                    ASSERT_NO_FATAL_FAILURE(RandomKey(false));
-                    break;
-            }
-        } else {
-            switch (dice_.Pick({40, 30, 15})) {
-                case 0: {
-                    // A drag, now and then beyond the window's edges (the grab follows).
-                    int tx = dice_.Between(-40, client_.width + 40);
-                    int ty = dice_.Between(-40, client_.height + 40);
-                    int steps = dice_.Between(1, 4);
-                    int fromX = pointerX_ - client_.x;
-                    int fromY = pointerY_ - client_.y;
-                    for (int i = 1; i <= steps; ++i) {
-                        MoveTo(fromX + (tx - fromX) * i / steps, fromY + (ty - fromY) * i / steps,
-                               "drag");
-                    }
-                    break;
-                }
-                case 1:
+                case soak::InputEvent::Kind::Release:
                     Release();
                     break;
-                default:
-                    ASSERT_NO_FATAL_FAILURE(RandomKey(true));
+                case soak::InputEvent::Kind::Key:
+                    ASSERT_NO_FATAL_FAILURE(SendKey(*event.key));
                     break;
             }
         }
@@ -493,7 +339,7 @@ protected:
         ASSERT_EQ(program_->Stderr(), "") << Replay();
         client_ = Session().Geometry(window_);
         // Both ways round, in a random order, so that neither tool is favoured afterwards.
-        bool penFirst = dice_.Percent(50);
+        bool penFirst = input_.Draw().Percent(50);
         for (bool pen : {penFirst, !penFirst}) {
             Tap(pen ? XK_p : XK_v, {}, pen ? "p (checkpoint)" : "v (checkpoint)");
             ASSERT_TRUE(ShowsTool(pen)) << "at " << when << "\n" << Replay();
@@ -568,7 +414,8 @@ protected:
 
     void ClickAnywhere(int clicks) {
         for (int i = 0; i < clicks; ++i) {
-            MoveTo(dice_.Between(70, client_.width - 1), dice_.Below(client_.height - 40), "fill");
+            MoveTo(input_.Draw().Between(70, client_.width - 1),
+                   input_.Draw().Below(client_.height - 40), "fill");
             Press(1, "fill");
             Release();
             ++fillClicks_;
@@ -586,10 +433,12 @@ protected:
                       kFillSurplus);
         // A deletion on the full path, and the room it makes filled again.
         Tap(XK_v, {}, "v (fill)");
-        const int x = dice_.Between(70, client_.width / 2);
-        const int y = dice_.Below(client_.height / 2);
-        Band(x, y, x + dice_.Between(20, 300), y + dice_.Between(20, 300));
-        Tap(dice_.Percent(50) ? XK_Delete : XK_BackSpace, {}, "delete (fill)");
+        const int x = input_.Draw().Between(70, client_.width / 2);
+        const int y = input_.Draw().Below(client_.height / 2);
+        const int width = input_.Draw().Between(20, 300);
+        const int height = input_.Draw().Between(20, 300);
+        Band(x, y, x + width, y + height);
+        Tap(input_.Draw().Percent(50) ? XK_Delete : XK_BackSpace, {}, "delete (fill)");
         Tap(XK_p, {}, "p (fill)");
         ASSERT_TRUE(ShowsTool(true)) << Replay();
         ClickAnywhere(kFillSurplus);
@@ -602,7 +451,7 @@ protected:
         }
     }
 
-    Dice dice_{0};
+    soak::RandomInput input_{0};
     uint64_t seed_ = 0;
     long events_ = 0;
     bool fillToCapacity_ = false;

@@ -7,13 +7,10 @@
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -22,8 +19,7 @@
 #include <thread>
 
 #include "platform/x_props.h"
-
-extern char** environ;
+#include "process.h"
 
 namespace e2e {
 
@@ -47,107 +43,6 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
-}
-
-std::vector<std::string> EnvironmentWith(
-    const std::vector<std::pair<std::string, std::string>>& overrides) {
-    std::vector<std::string> result;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        std::string text = *entry;
-        bool replaced = false;
-        for (const auto& [name, value] : overrides) {
-            if (text.compare(0, name.size() + 1, name + "=") == 0) {
-                replaced = true;
-            }
-        }
-        if (!replaced) {
-            result.push_back(text);
-        }
-    }
-    for (const auto& [name, value] : overrides) {
-        result.push_back(name + "=" + value);
-    }
-    return result;
-}
-
-std::vector<char*> PointersTo(std::vector<std::string>& strings) {
-    std::vector<char*> pointers;
-    for (std::string& s : strings) {
-        pointers.push_back(s.data());
-    }
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-// Starts argv detached in its own session: stdin and stdout from and to /dev/null unless given,
-// so no test runner waits on the child's pipes. keepFd stays open in the child.
-pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> environment,
-            const std::string& folder, const std::string& stdoutPath, const std::string& stderrPath,
-            int keepFd) {
-    std::vector<char*> args = PointersTo(argv);
-    std::vector<char*> env = PointersTo(environment);
-    // Everything the child needs is prepared here: after fork it only makes system calls.
-    int nullIn = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    int out = stdoutPath.empty()
-                  ? open("/dev/null", O_WRONLY | O_CLOEXEC)
-                  : open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    int err = stderrPath.empty()
-                  ? open("/dev/null", O_WRONLY | O_CLOEXEC)
-                  : open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    pid_t pid = fork();
-    if (pid == 0) {
-        setsid();
-        dup2(nullIn, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        if (keepFd >= 0) {
-            fcntl(keepFd, F_SETFD, 0);
-        }
-        if (!folder.empty() && chdir(folder.c_str()) != 0) {
-            _exit(126);
-        }
-        execve(args[0], args.data(), env.data());
-        _exit(127);
-    }
-    close(nullIn);
-    close(out);
-    close(err);
-    return pid;
-}
-
-// The path of a program found on PATH, or name itself.
-std::string OnPath(const std::string& name) {
-    const char* path = getenv("PATH");
-    std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        fs::path candidate = fs::path(dir) / name;
-        if (access(candidate.c_str(), X_OK) == 0) {
-            return candidate.string();
-        }
-    }
-    return name;
-}
-
-bool ReapWithin(pid_t pid, double seconds, int* rawStatus) {
-    auto start = Clock::now();
-    while (true) {
-        pid_t done = waitpid(pid, rawStatus, WNOHANG);
-        if (done == pid || (done < 0 && errno == ECHILD)) {
-            return true;
-        }
-        if (SecondsSince(start) >= seconds) {
-            return false;
-        }
-        std::this_thread::sleep_for(kPollInterval);
-    }
-}
-
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, const Rect& rect) {
@@ -158,13 +53,6 @@ std::string ToString(const Rect& rect) {
     std::ostringstream out;
     out << rect;
     return out.str();
-}
-
-std::ostream& operator<<(std::ostream& out, const ExitStatus& status) {
-    if (status.exited) {
-        return out << "exit status " << status.code;
-    }
-    return out << "signal " << status.signal;
 }
 
 int Image::Count(const Rect& rect, const PixelTest& test) const {
@@ -238,11 +126,9 @@ bool Program::Running() {
         return false;
     }
     int raw = 0;
-    if (waitpid(pid_, &raw, WNOHANG) == pid_) {
+    if (ReapWithin(pid_, 0.0, &raw)) {
         reaped_ = true;
-        status_.exited = WIFEXITED(raw);
-        status_.code = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        status_.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
+        status_ = DecodeExitStatus(raw);
         return false;
     }
     return true;
@@ -267,9 +153,7 @@ bool Program::Running() {
 void Program::Kill() {
     if (pid_ > 0 && !reaped_) {
         // The program leads its own process group; anything it started goes with it.
-        kill(-pid_, SIGKILL);
-        int raw = 0;
-        ReapWithin(pid_, 5.0, &raw);
+        KillGroup(pid_);
         reaped_ = true;
         status_.exited = false;
         status_.signal = SIGKILL;
@@ -315,18 +199,6 @@ XSession::~XSession() {
     }
     if (!folder_.empty()) {
         fs::remove_all(folder_, error);
-    }
-}
-
-void XSession::StopProcess(pid_t pid) {
-    if (pid <= 0) {
-        return;
-    }
-    kill(pid, SIGTERM);
-    int raw = 0;
-    if (!ReapWithin(pid, 5.0, &raw)) {
-        kill(pid, SIGKILL);
-        ReapWithin(pid, 5.0, &raw);
     }
 }
 
@@ -387,7 +259,7 @@ bool XSession::StartWindowManager() {
                                                {"XDG_CONFIG_HOME", home + "/config"},
                                                {"XDG_CACHE_HOME", home + "/cache"},
                                                {"XDG_DATA_HOME", home + "/data"}}),
-                              home, "", "", -1);
+                              home);
     ::testing::AssertionResult up =
         WaitFor("the window manager to come up", [this] { return WindowManagerUp(); });
     if (!up) {

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "process.h"
+
 // Xlib's macros (None, Bool, Status) collide with GoogleTest's names, so the tests see X
 // through these two names only.
 typedef struct _XDisplay Display;
@@ -78,15 +80,6 @@ struct Image {
 bool IsBlack(Rgb c);
 // Every channel at least level.
 bool IsBright(Rgb c, int level = 200);
-
-// Exit of a process: exited with code, or ended by signal.
-struct ExitStatus {
-    bool exited = false;
-    int code = -1;
-    int signal = 0;
-};
-
-std::ostream& operator<<(std::ostream& out, const ExitStatus& status);
 
 class XSession;
 
@@ -217,7 +210,6 @@ private:
     void WaitForButton(int button, bool down);
     std::vector<Window> TopLevels();
     void CollectWindows(Window window, int depth, std::vector<Window>* out);
-    void StopProcess(pid_t pid);
 
     int screenWidth_ = 1024;
     int screenHeight_ = 768;

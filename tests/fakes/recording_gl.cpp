@@ -3,6 +3,7 @@
 #include <GL/freeglut.h>
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 
 namespace rec {
@@ -36,9 +37,33 @@ int Recorder::Count(const char* name) const {
 
 namespace {
 
+// Whether primitives and calls are kept, rather than only folded into the digest.
+bool Keeping(const rec::Recorder& r) {
+    return r.logging && !r.digesting;
+}
+
+void FoldWord(uint64_t& digest, uint64_t word) {
+    digest = (digest ^ word) * 1099511628211ull;
+    digest ^= digest >> 29;
+}
+
+// The name, the argument count and every argument's bits, so that any change of a call, of its
+// arguments or of their order changes the digest.
+void Fold(rec::Recorder& r, const char* name, std::initializer_list<double> args) {
+    for (const char* c = name; *c != '\0'; ++c) FoldWord(r.callDigest, uint8_t(*c));
+    FoldWord(r.callDigest, args.size());
+    for (double a : args) {
+        uint64_t bits;
+        std::memcpy(&bits, &a, sizeof bits);
+        FoldWord(r.callDigest, bits);
+    }
+    ++r.digestedCalls;
+}
+
 void Log(const char* name, std::initializer_list<double> args = {}) {
     rec::Recorder& r = rec::Gl();
     if (!r.logging) return;
+    if (r.digesting) return Fold(r, name, args);
     rec::Call c{name, {}, static_cast<int>(args.size())};
     std::copy(args.begin(), args.end(), c.args.begin());
     r.calls.push_back(c);
@@ -52,7 +77,7 @@ void glBegin(GLenum mode) {
     rec::Recorder& r = rec::Gl();
     r.inBegin = true;
     Log("glBegin", {double(mode)});
-    if (r.logging) r.primitives.push_back(rec::Primitive{mode, r.boundTexture, {}});
+    if (Keeping(r)) r.primitives.push_back(rec::Primitive{mode, r.boundTexture, {}});
 }
 void glEnd() {
     rec::Gl().inBegin = false;
@@ -61,7 +86,7 @@ void glEnd() {
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
     rec::Recorder& r = rec::Gl();
     Log("glVertex3f", {x, y, z});
-    if (r.logging && r.inBegin && !r.primitives.empty())
+    if (Keeping(r) && r.inBegin && !r.primitives.empty())
         r.primitives.back().vertices.push_back(rec::Vertex{x, y, z, r.colour, r.texCoord});
 }
 void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {

@@ -39,9 +39,16 @@ struct Texture {
 };
 
 struct Recorder {
+    static constexpr uint64_t kDigestStart = 14695981039346656037ull;
+
     // With logging off the functions keep only the state (colour, texture coordinate, bound
     // texture, matrix depth), so a frame can be run without the recorder allocating.
     bool logging = true;
+    // With digesting on as well, each call is folded into callDigest and counted instead of
+    // being kept, so that a frame of millions of calls can be compared whole in little memory.
+    bool digesting = false;
+    uint64_t callDigest = kDigestStart;
+    int64_t digestedCalls = 0;
     std::vector<Call> calls;
     std::vector<Primitive> primitives;
 
@@ -74,6 +81,8 @@ struct Recorder {
     void ClearLog() {
         calls.clear();
         primitives.clear();
+        callDigest = kDigestStart;
+        digestedCalls = 0;
     }
     void Reset() { *this = Recorder{}; }
 

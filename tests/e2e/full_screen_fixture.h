@@ -1,28 +1,16 @@
-// What pen-plain's pictures look like on screen, and a fixture that starts it full screen.
+// A fixture that starts the program under test (PEN_PROGRAM) full screen with the built pictures,
+// and the points and areas the tests of every program aim at.
 #pragma once
-
-#include <X11/keysym.h>
 
 #include <vector>
 
 #include "x_session.h"
 
-namespace plain {
+namespace screen {
 
 using e2e::Image;
 using e2e::Rect;
 using e2e::Rgb;
-
-// Translucent orange fill over black.
-inline bool IsFill(Rgb c) {
-    return c.r >= 60 && c.r <= 100 && c.g >= 30 && c.g <= 60 && c.b >= 15 && c.b <= 45 &&
-           c.r > c.g && c.g > c.b;
-}
-
-// The red outline, over black or over the fill, smoothed edges included.
-inline bool IsOutline(Rgb c) {
-    return c.r >= 90 && c.g <= 35 && c.b <= 30;
-}
 
 inline bool NotBlack(Rgb c) {
     return !e2e::IsBlack(c);
@@ -50,9 +38,9 @@ inline Point Between(Point p, Point q) {
     return {(p.x + q.x) / 2, (p.y + q.y) / 2};
 }
 
-class PenPlainTest : public e2e::ProgramTest {
+class FullScreenTest : public e2e::ProgramTest {
 protected:
-    // Starts pen-plain with the built pictures and waits for its first full-screen frame.
+    // Starts the program with the built pictures and waits for its first full-screen frame.
     void Start(bool withWindowManager = true) {
         StartSession(withWindowManager);
         ASSERT_FALSE(HasFatalFailure());
@@ -63,7 +51,7 @@ protected:
     void LaunchProgram(const e2e::LaunchOptions& options) {
         program_ = &Launch(options);
         window_ = Session().WaitForMainWindow(program_->Pid());
-        ASSERT_NE(window_, e2e::kNoWindow) << "pen-plain opened no window";
+        ASSERT_NE(window_, e2e::kNoWindow) << "the program opened no window";
     }
 
     // Full screen and drawn there: from then on input lands where the tests aim.
@@ -87,14 +75,6 @@ protected:
 
     void ClickAt(Point p) { Session().Click(window_, p.x, p.y); }
 
-    void DrawTriangle() {
-        ClickAt(kA);
-        ClickAt(kB);
-        ClickAt(kC);
-        ASSERT_TRUE(Session().WaitForPixels(window_, Around(Centre(), 20), IsFill, 400))
-            << "no fill inside the triangle";
-    }
-
     static Point Centre() { return {(kA.x + kB.x + kC.x) / 3, (kA.y + kB.y + kC.y) / 3}; }
 
     Image Shot() { return Session().Capture(window_); }
@@ -103,4 +83,4 @@ protected:
     e2e::Window window_ = e2e::kNoWindow;
 };
 
-}  // namespace plain
+}  // namespace screen
