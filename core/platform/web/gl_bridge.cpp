@@ -1,7 +1,7 @@
 // What the browser's OpenGL emulation lacks or does differently, filled in on top of it:
 // glRectf and glRenderMode are missing, GL_POLYGON is unsupported, one glBegin/glEnd block is
-// limited to the emulation's vertex buffer, and WebGL wants a texture's internal format to be
-// its pixel format.
+// limited to the emulation's vertex buffer, WebGL wants a texture's internal format to be its
+// pixel format, and it samples texture 0 as opaque black where the desktop draws untextured.
 //
 // Inside a block the emulation keeps no current state: every glColor or glTexCoord call appends
 // to an interleaved vertex stream, which must have the same layout for every vertex, and a
@@ -37,6 +37,19 @@ struct Block {
 };
 
 Block gBlock;
+
+// Texturing as the program asked for it, and whether a real texture is bound: WebGL draws
+// textured only with both.
+bool gTexturing = false;
+GLuint gTexture = 0;
+
+void ApplyTexturing() {
+    if (gTexturing && gTexture != 0) {
+        glEnable(GL_TEXTURE_2D);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
+}
 
 void Send(const Vertex& v) {
     if (gBlock.colours) glColor4f(v.red, v.green, v.blue, v.alpha);
@@ -125,6 +138,31 @@ void PenWebColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
 void PenWebTexCoord2f(GLfloat s, GLfloat t) {
     gBlock.current.s = s;
     gBlock.current.t = t;
+}
+
+void PenWebEnable(GLenum capability) {
+    if (capability == GL_TEXTURE_2D) {
+        gTexturing = true;
+        ApplyTexturing();
+    } else {
+        glEnable(capability);
+    }
+}
+
+void PenWebDisable(GLenum capability) {
+    if (capability == GL_TEXTURE_2D) {
+        gTexturing = false;
+        ApplyTexturing();
+    } else {
+        glDisable(capability);
+    }
+}
+
+void PenWebBindTexture(GLenum target, GLuint texture) {
+    glBindTexture(target, texture);
+    if (target != GL_TEXTURE_2D) return;
+    gTexture = texture;
+    ApplyTexturing();
 }
 
 void PenWebTexImage2D(GLenum target, GLint level, GLint, GLsizei width, GLsizei height,

@@ -5,7 +5,7 @@
 
 extern "C" {
 // glut_bridge.js
-void PenWebInstallKeys(void);
+void PenWebInstallInput(void);
 void PenWebFillPage(void);
 void PenWebSetCanvas(int width, int height);
 void PenWebForceExit(int status);
@@ -33,7 +33,7 @@ extern "C" {
 
 void PenWebInit(int* argc, char** argv) {
     glutInit(argc, argv);
-    PenWebInstallKeys();
+    PenWebInstallInput();
 }
 
 void PenWebKeyboardFunc(void (*callback)(unsigned char key, int x, int y)) {

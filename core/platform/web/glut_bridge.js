@@ -6,6 +6,7 @@ mergeInto(LibraryManager.library, {
     fill: false,
 
     layout: function(width, height) {
+      if (ABORT) return;
       Browser.setCanvasSize(width, height, true);
       if (GLUT.reshapeFunc) {
         {{{ makeDynCall('vii', 'GLUT.reshapeFunc') }}}(width, height);
@@ -17,8 +18,25 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  PenWebInstallKeys__deps: ['$PenWeb'],
-  PenWebInstallKeys: function() {
+  PenWebInstallInput__deps: ['$PenWeb'],
+  PenWebInstallInput: function() {
+    // The browser's GLUT hands the motion callbacks the position before the move.
+    window.removeEventListener('mousemove', GLUT.onMousemove, true);
+    GLUT.onMousemove = function(event) {
+      var lastX = Browser.mouseX;
+      var lastY = Browser.mouseY;
+      Browser.calculateMouseEvent(event);
+      if (Browser.mouseX == lastX && Browser.mouseY == lastY) return;
+      var callback = GLUT.buttons == 0 ? (event.target == Module['canvas'] ? GLUT.passiveMotionFunc : 0)
+                                       : GLUT.motionFunc;
+      if (callback) {
+        event.preventDefault();
+        GLUT.saveModifiers(event);
+        {{{ makeDynCall('vii', 'callback') }}}(Browser.mouseX, Browser.mouseY);
+      }
+    };
+    window.addEventListener('mousemove', GLUT.onMousemove, true);
+
     // Backspace and Delete are characters (8 and 127) on the desktop, not special keys, and Caps
     // Lock turns letters to capitals there.
     var special = GLUT.getSpecialKey;
@@ -50,13 +68,29 @@ mergeInto(LibraryManager.library, {
   // Ends the runtime for good (the page hears of it through onExit) and returns to the caller,
   // which returns at once: the exit unwinds by throwing, which is not to reach the browser as an
   // uncaught exception from a key handler.
-  PenWebForceExit__deps: ['emscripten_force_exit'],
+  PenWebForceExit__deps: ['emscripten_force_exit', '$PenWeb'],
   PenWebForceExit: function(status) {
     try {
       _emscripten_force_exit(status);
     } catch (e) {
       if (!(e instanceof ExitStatus)) throw e;
     }
+    // The timers stop by themselves once the runtime has ended; GLUT's input listeners call the
+    // program directly and must go.
+    var listeners = {keydown: 'onKeydown', keyup: 'onKeyup', mousemove: 'onMousemove',
+                     mousedown: 'onMouseButtonDown', mouseup: 'onMouseButtonUp',
+                     mousewheel: 'onMouseWheel', DOMMouseScroll: 'onMouseWheel'};
+    for (var type in listeners) window.removeEventListener(type, GLUT[listeners[type]], true);
+    window.removeEventListener('resize', PenWeb.fillPage);
+  },
+
+  // GLUT's own main loop unwinds the stack by throwing, which after the Error box has resumed
+  // the program would reach the browser as an uncaught exception. The loop is the browser's
+  // anyway: this starts the frames and returns, and main returns with the runtime kept alive.
+  PenWebMainLoop__deps: ['glutReshapeWindow', 'glutPostRedisplay'],
+  PenWebMainLoop: function() {
+    _glutReshapeWindow(Module['canvas'].width, Module['canvas'].height);
+    _glutPostRedisplay();
   },
 
   PenWebFillPage__deps: ['$PenWeb'],

@@ -22,6 +22,7 @@ int PenWebGet(GLenum what);
 void PenWebFullScreen(void);
 void PenWebReshapeWindow(int width, int height);
 void PenWebPositionWindow(int x, int y);
+void PenWebMainLoop(void);
 
 #ifdef __cplusplus
 }
@@ -34,4 +35,5 @@ void PenWebPositionWindow(int x, int y);
 #define glutFullScreen PenWebFullScreen
 #define glutReshapeWindow PenWebReshapeWindow
 #define glutPositionWindow PenWebPositionWindow
+#define glutMainLoop PenWebMainLoop
 #endif

@@ -14,6 +14,9 @@ void PenWebEnd(void);
 void PenWebVertex3f(GLfloat x, GLfloat y, GLfloat z);
 void PenWebColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
 void PenWebTexCoord2f(GLfloat s, GLfloat t);
+void PenWebEnable(GLenum capability);
+void PenWebDisable(GLenum capability);
+void PenWebBindTexture(GLenum target, GLuint texture);
 void PenWebTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
                       GLsizei height, GLint border, GLenum format, GLenum type,
                       const GLvoid* pixels);
@@ -29,5 +32,8 @@ void PenWebTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei 
 #define glVertex3f PenWebVertex3f
 #define glColor4f PenWebColor4f
 #define glTexCoord2f PenWebTexCoord2f
+#define glEnable PenWebEnable
+#define glDisable PenWebDisable
+#define glBindTexture PenWebBindTexture
 #define glTexImage2D PenWebTexImage2D
 #endif
