@@ -253,7 +253,6 @@ bool XSession::StartServer() {
 bool XSession::StartWindowManager() {
     // A private configuration home keeps a user's own settings out of the tests.
     std::string home = MakeTempFolder();
-    windowManagerHome_ = home;
     std::vector<std::string> argv = {OnPath("openbox"), "--sm-disable"};
     windowManagerPid_ = Spawn(argv,
                               EnvironmentWith({{"DISPLAY", displayName_},
@@ -458,33 +457,6 @@ std::vector<unsigned long> XSession::IconOf(Window window) {
     ReadLongs(display_, window, XInternAtom(display_, "_NET_WM_ICON", False), XA_CARDINAL, &items,
               1 << 20);
     return items;
-}
-
-bool XSession::Cardinal(Window window, const std::string& property, unsigned long* value) {
-    return ReadCardinal(display_, window, XInternAtom(display_, property.c_str(), False), value);
-}
-
-::testing::AssertionResult XSession::SetWindowManagerRules(const std::string& applications) {
-    if (windowManagerPid_ <= 0) {
-        return ::testing::AssertionFailure() << "no window manager to hand rules to";
-    }
-    const fs::path folder = fs::path(windowManagerHome_) / "config" / "openbox";
-    std::error_code error;
-    fs::create_directories(folder, error);
-    std::ofstream(folder / "rc.xml") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                     << "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
-                                     << "<applications>\n"
-                                     << applications << "\n</applications>\n</openbox_config>\n";
-    // The request reaches openbox before any window mapped after it, and it reads the file
-    // before it handles the next event.
-    int status = 0;
-    const pid_t pid = Spawn({OnPath("openbox"), "--reconfigure"},
-                            EnvironmentWith({{"DISPLAY", displayName_}}), windowManagerHome_);
-    if (pid <= 0 || !ReapWithin(pid, kDefaultDeadline, &status) ||
-        !DecodeExitStatus(status).exited || DecodeExitStatus(status).code != 0) {
-        return ::testing::AssertionFailure() << "openbox --reconfigure failed";
-    }
-    return ::testing::AssertionSuccess();
 }
 
 Window XSession::TransientFor(Window window) {

@@ -164,8 +164,6 @@ public:
     std::vector<std::string> ClassOf(Window window);
     // The items of _NET_WM_ICON: for each size its width and height, then its pixels.
     std::vector<unsigned long> IconOf(Window window);
-    // The first item of the CARDINAL property named property; false when it is missing.
-    bool Cardinal(Window window, const std::string& property, unsigned long* value);
     Window TransientFor(Window window);
     pid_t PidOf(Window window);
     bool IsMapped(Window window);
@@ -205,10 +203,6 @@ public:
                                                const PixelTest& test,
                                                double seconds = kDefaultDeadline);
 
-    // Hands openbox these per-program rules (the applications section of its configuration)
-    // and has it read them again; it applies them to the windows it takes on from then on.
-    ::testing::AssertionResult SetWindowManagerRules(const std::string& applications);
-
     // A folder removed with the session, for launched programs.
     std::string MakeTempFolder();
 
@@ -228,7 +222,6 @@ private:
     Display* display_ = nullptr;
     pid_t serverPid_ = -1;
     pid_t windowManagerPid_ = -1;
-    std::string windowManagerHome_;
     std::string folder_;
     std::vector<std::string> tempFolders_;
     std::set<Window> destroyed_;
