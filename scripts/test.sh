@@ -5,6 +5,7 @@
 # fuzzer for a minute.
 #   scripts/test.sh            everything
 #   PEN_FUZZ_SECONDS=0 ...     without the fuzzer
+#   PEN_JOBS=N ...             N build and test jobs (default: one a processor)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/deps.sh"
@@ -15,7 +16,7 @@ echo "== format"
 git -C "$top" ls-files -z '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' |
     (cd "$top" && xargs -0 clang-format --dry-run -Werror)
 
-jobs=$(nproc)
+jobs=${PEN_JOBS:-$(nproc)}
 passed=0
 run_suite() {
     local dir=$1
