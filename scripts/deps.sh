@@ -3,8 +3,10 @@
 # As root it runs apt-get; otherwise it names the packages to install and fails.
 set -euo pipefail
 
-# What a build and a run need (libpng for the menu icons the build draws).
-PEN_RUN_PACKAGES=(cmake g++ make freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev libpng-dev)
+# What a build and a run need (libpng for the menu icons the build draws; Xft, found through
+# pkg-config, and a font for the text of the "Error" box).
+PEN_RUN_PACKAGES=(cmake g++ make freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev libpng-dev
+    pkg-config libxft-dev fonts-dejavu-core)
 # Making the Debian package (scripts/package.sh): dpkg-shlibdeps and the file type checks it needs.
 PEN_PACKAGE_PACKAGES=(dpkg-dev file)
 # What the test suite adds: git and clang-format for the format check, GoogleTest, an X server
