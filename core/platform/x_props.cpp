@@ -57,7 +57,30 @@ bool ReadCardinal(Display* display, Window window, Atom property, unsigned long*
 
 bool WindowManagerRunning(Display* display) {
     Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    return HasProperty(display, DefaultRootWindow(display), check);
+    std::vector<unsigned long> rootValue;
+    std::vector<unsigned long> selfValue;
+    return ReadLongs(display, DefaultRootWindow(display), check, XA_WINDOW, &rootValue, 1) &&
+           rootValue.size() == 1 &&
+           ReadLongs(display, rootValue[0], check, XA_WINDOW, &selfValue, 1) &&
+           selfValue.size() == 1 && selfValue[0] == rootValue[0];
+}
+
+bool WindowManagerSupports(Display* display, Atom hint) {
+    if (!WindowManagerRunning(display)) {
+        return false;
+    }
+    Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
+    std::vector<unsigned long> hints;
+    // Managers list a few hundred conventions at most.
+    if (!ReadLongs(display, DefaultRootWindow(display), supported, XA_ATOM, &hints, 4096)) {
+        return false;
+    }
+    for (unsigned long item : hints) {
+        if (item == hint) {
+            return true;
+        }
+    }
+    return false;
 }
 
 Window TopLevelOf(Display* display, Window window, bool managed) {

@@ -21,8 +21,13 @@ void WriteLongs(Display* display, Window window, Atom property, Atom type,
 // The first item of a CARDINAL property.
 bool ReadCardinal(Display* display, Window window, Atom property, unsigned long* value);
 
-// Whether a window manager that follows the desktop conventions runs on display's screen.
+// Whether a window manager that follows the desktop conventions runs on display's screen: the
+// root names a check window, and that window names itself (a manager that died leaves the root's
+// property behind, pointing at a window that is gone).
 bool WindowManagerRunning(Display* display);
+
+// Whether such a manager runs and lists hint among the conventions it supports.
+bool WindowManagerSupports(Display* display, Atom hint);
 
 // The client's top-level at or above window: the window carrying WM_STATE (a window manager's
 // frames lie above it). Before a manager has marked it, or with no manager at all, the child of

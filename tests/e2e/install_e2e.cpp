@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "program_list.h"
 #include "x_session.h"
 
 namespace {
@@ -17,15 +18,6 @@ namespace fs = std::filesystem;
 using e2e::Image;
 using e2e::Rect;
 using e2e::Rgb;
-
-const char* const kPrograms[] = {"pen-plain", "pen-rays", "pen-jitter", "pen-cycle", "pen-echo"};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
-}
 
 bool HasLine(const std::string& text, const std::string& line) {
     std::istringstream lines(text);
@@ -63,7 +55,7 @@ protected:
                                     PEN_BUILD_DIR + "' --prefix '" + prefix_ + "' >'" + log +
                                     "' 2>&1";
         installed_ = std::system(command.c_str()) == 0;
-        installLog_ = ReadFile(log);
+        installLog_ = e2e::ReadWholeFile(log);
     }
 
     static void TearDownTestSuite() {
@@ -91,12 +83,12 @@ TEST_F(InstallTest, EachDesktopEntryStartsItsProgramInThePicturesFolder) {
     for (const char* picture : {"white.bmp", "pen.bmp", "arrow.bmp"}) {
         EXPECT_TRUE(fs::is_regular_file(pictures / picture)) << picture << " not installed";
     }
-    for (const char* program : kPrograms) {
+    for (const PenProgramEntry& program : kPenPrograms) {
         const fs::path entry =
-            fs::path(prefix_) / "share" / "applications" / (std::string(program) + ".desktop");
+            fs::path(prefix_) / "share" / "applications" / (std::string(program.name) + ".desktop");
         ASSERT_TRUE(fs::is_regular_file(entry)) << entry << " not installed";
-        const std::string text = ReadFile(entry);
-        EXPECT_TRUE(HasLine(text, "Exec=" + prefix_ + "/bin/pen-launch " + program))
+        const std::string text = e2e::ReadWholeFile(entry);
+        EXPECT_TRUE(HasLine(text, "Exec=" + prefix_ + "/bin/pen-launch " + program.name))
             << entry << ":\n"
             << text;
         EXPECT_TRUE(HasLine(text, "Path=" + pictures.string())) << entry << ":\n" << text;
@@ -104,14 +96,14 @@ TEST_F(InstallTest, EachDesktopEntryStartsItsProgramInThePicturesFolder) {
 }
 
 class InstalledProgramTest : public InstallTest,
-                             public ::testing::WithParamInterface<const char*> {};
+                             public ::testing::WithParamInterface<PenProgramEntry> {};
 
 TEST_P(InstalledProgramTest, StartsFromAnotherFolderWithItsIconsAndEndsOnEsc) {
     StartSession(true);
     ASSERT_FALSE(HasFatalFailure());
     // No pictures in the program's folder: only the launcher can make it find them. The
     // launcher replaces itself with the program, so its pid is the program's.
-    e2e::Program& program = Launch({prefix_ + "/bin/pen-launch", "", {}, {GetParam()}});
+    e2e::Program& program = Launch({prefix_ + "/bin/pen-launch", "", {}, {GetParam().name}});
     ASSERT_TRUE(program.Started());
     const e2e::Window window = Session().WaitForMainWindow(program.Pid());
     ASSERT_NE(window, e2e::kNoWindow) << "no window of the launcher's process";
@@ -135,11 +127,9 @@ TEST_P(InstalledProgramTest, StartsFromAnotherFolderWithItsIconsAndEndsOnEsc) {
     EXPECT_TRUE(status.exited && status.code == 0) << status;
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, InstalledProgramTest, ::testing::ValuesIn(kPrograms),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             name.erase(0, name.find('-') + 1);
-                             return name;
+INSTANTIATE_TEST_SUITE_P(Programs, InstalledProgramTest, ::testing::ValuesIn(kPenPrograms),
+                         [](const ::testing::TestParamInfo<PenProgramEntry>& info) {
+                             return TestNameOf(info.param.name);
                          });
 
 }  // namespace

@@ -270,12 +270,7 @@ bool XSession::StartWindowManager() {
 }
 
 bool XSession::WindowManagerUp() {
-    Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
-    std::vector<unsigned long> rootValue;
-    std::vector<unsigned long> selfValue;
-    return ReadLongs(display_, Root(), check, XA_WINDOW, &rootValue) && !rootValue.empty() &&
-           ReadLongs(display_, rootValue[0], check, XA_WINDOW, &selfValue) && !selfValue.empty() &&
-           selfValue[0] == rootValue[0];
+    return WindowManagerRunning(display_);
 }
 
 Window XSession::Root() const {

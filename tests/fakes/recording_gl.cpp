@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "platform/window_identity.h"
+#include "platform/window_manager.h"
 
 namespace rec {
 
@@ -269,6 +270,9 @@ int glutGet(GLenum what) {
 void glutFullScreen() {
     Log("glutFullScreen");
 }
+void glutLeaveFullScreen() {
+    Log("glutLeaveFullScreen");
+}
 void glutReshapeWindow(int w, int h) {
     Log("glutReshapeWindow", {double(w), double(h)});
 }
@@ -286,4 +290,8 @@ void glutSwapBuffers() {
 // so that tests see where in the start-up it happens.
 void AnnounceWindow() {
     Log("AnnounceWindow");
+}
+
+bool WindowManagerDoesFullScreen() {
+    return rec::Gl().managerFullScreen;
 }
