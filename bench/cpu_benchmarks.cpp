@@ -5,32 +5,9 @@
 
 #include <vector>
 
-#include "recording_gl.h"
-#include "scene.h"
+#include "bench_app.h"
 
 namespace {
-
-// A started program on the recording GL holding the probe's scene. Whether the working folder has
-// the pictures does not matter: the icons are made once at start and cost a frame nothing.
-class BenchApp {
-public:
-    explicit BenchApp(int nodes) {
-        rec::Gl().Reset();
-        rec::Gl().logging = false;
-        CreateApp();
-        gApp->Reshape(kSceneWidth, kSceneHeight);
-        PrepareScene(*gApp, nodes, kSceneWidth, kSceneHeight, kSettleFrames);
-    }
-    ~BenchApp() {
-        delete gApp;
-        gApp = nullptr;
-    }
-    PenApp& App() { return *gApp; }
-
-private:
-    BenchApp(const BenchApp&) = delete;
-    BenchApp& operator=(const BenchApp&) = delete;
-};
 
 // A point well clear of the circle FillPath draws on, outside the tool bar.
 constexpr int kEmptyX = kSceneWidth - 20, kEmptyY = 20;

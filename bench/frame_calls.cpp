@@ -41,7 +41,10 @@ bool AppendCall(FrameCalls& calls, const char* name, const double* args, int arg
     for (const OpInfo& info : kOps) {
         if (std::strcmp(info.name, name) != 0) continue;
         if (argCount != info.argCount) return false;
-        calls.ops.push_back(info.op);
+        if (!calls.runs.empty() && calls.runs.back().op == info.op)
+            ++calls.runs.back().count;
+        else
+            calls.runs.push_back(GlRun{info.op, 1});
         for (int i = 0; i < argCount; ++i) {
             GlWord w;
             if (info.integers) {
@@ -98,7 +101,6 @@ bool ReadCapture(const std::string& path, CaptureInfo& info, FrameCalls& calls,
     }
     info.program = program;
     calls = FrameCalls{};
-    calls.ops.reserve(callCount);
     char name[64];
     for (int n = 0; n < callCount; ++n) {
         if (std::fscanf(f, "%63s", name) != 1) {

@@ -1,7 +1,8 @@
 // One frame's GL calls as data: the capture file that the recording side writes, and the compact
-// form the probe replays it from. The replay is meant to cost nothing but the GL calls
-// themselves, so the calls are decoded once into a byte of operation per call and a flat run of
-// 32-bit arguments, and the replay loop is a switch that walks both.
+// form the replays make them from. A replay is meant to cost nothing but the GL calls
+// themselves, so the calls are decoded once into runs of one operation (a frame's vertices come
+// by the hundred in a row) and a flat array of 32-bit arguments, and the replay loop is a switch
+// per run and a tight loop of calls within it.
 #pragma once
 
 #include <cstdint>
@@ -33,8 +34,14 @@ union GlWord {
     uint32_t u;
 };
 
+// count calls of op in a row.
+struct GlRun {
+    GlOp op;
+    uint32_t count;
+};
+
 struct FrameCalls {
-    std::vector<GlOp> ops;
+    std::vector<GlRun> runs;
     std::vector<GlWord> args;
 };
 

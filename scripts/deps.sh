@@ -3,14 +3,23 @@
 # As root it runs apt-get; otherwise it names the packages to install and fails.
 set -euo pipefail
 
-# What a build and a run need.
-PEN_RUN_PACKAGES=(cmake g++ make freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev)
-# What the test suite adds: GoogleTest, an X server and a window manager for the end-to-end
-# tests, XTest to drive them, clang and its sanitizer runtimes for the fuzzer.
-PEN_TEST_PACKAGES=(libgtest-dev libxtst-dev libxres-dev xvfb openbox clang libclang-rt-dev)
-# The browser build and its tests: the compiler (which brings Node.js) and the browser; the
-# tests' own Node.js packages come from tests/web/package-lock.json through npm, which Debian's
-# Node.js brings along.
+# What a build and a run need (libpng for the menu icons the build draws; Xft, found through
+# pkg-config, and a font for the text of the "Error" box).
+PEN_RUN_PACKAGES=(cmake g++ make freeglut3-dev libgl1-mesa-dev libgl1-mesa-dri libx11-dev libpng-dev
+    pkg-config libxft-dev fonts-dejavu-core)
+# Making the Debian package (scripts/package.sh): dpkg-shlibdeps and the file type checks it needs.
+PEN_PACKAGE_PACKAGES=(dpkg-dev file)
+# What the test suite adds: git and clang-format for the format check, GoogleTest, an X server
+# and a window manager for the end-to-end tests, XTest to drive them, clang and its sanitizer
+# runtimes for the fuzzer, and the package test's checkers (lintian, the desktop entry and
+# metainfo validators, man).
+PEN_TEST_PACKAGES=(git clang-format libgtest-dev libxtst-dev libxres-dev xvfb openbox clang
+    libclang-rt-dev "${PEN_PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream man-db)
+# Real image tools whose BMP files the reader is checked on, and Pillow to compare it with.
+PEN_TEST_PACKAGES+=(imagemagick graphicsmagick netpbm ffmpeg python3-pil)
+# The browser build and its tests: the compiler (which needs Node.js) and the browser. The
+# tests' own Node.js packages come through npm from tests/web/package-lock.json; npm comes with
+# the installed Node.js or, where that has none, from Debian's package (tests/web/run.sh).
 PEN_WEB_PACKAGES=(emscripten nodejs chromium)
 PEN_TEST_PACKAGES+=("${PEN_WEB_PACKAGES[@]}")
 # The benchmarks.

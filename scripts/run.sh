@@ -1,23 +1,20 @@
 #!/usr/bin/env bash
 # Builds the programs and starts one of them (pen-plain unless named) in the folder of its
-# pictures: scripts/run.sh [pen-plain|pen-rays|pen-jitter|pen-cycle|pen-echo] [GLUT options]
+# pictures: scripts/run.sh [PROGRAM] [GLUT options], PROGRAM one of those the build lists.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/deps.sh"
 
 program=${1:-pen-plain}
 [ $# -gt 0 ] && shift
-case "$program" in
-    pen-plain | pen-rays | pen-jitter | pen-cycle | pen-echo) ;;
-    *)
-        echo "Unknown program '$program': choose pen-plain, pen-rays, pen-jitter, pen-cycle or pen-echo." >&2
-        exit 2
-        ;;
-esac
 
 pen_install_packages "${PEN_RUN_PACKAGES[@]}"
 build="$top/build"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+if ! cut -d' ' -f1 "$build/pen-programs.txt" | grep -qxF -e "$program"; then
+    echo "Unknown program '$program': choose one of $(cut -d' ' -f1 "$build/pen-programs.txt" | xargs)." >&2
+    exit 2
+fi
 cmake --build "$build" -j"$(nproc)" --target "$program" pen-icons >/dev/null
 
 if [ -z "${DISPLAY:-}" ]; then

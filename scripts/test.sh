@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: unit, frame and end-to-end tests (on a private Xvfb with
-# a window manager, which the tests start themselves), once in a normal build and once with
-# AddressSanitizer and UndefinedBehaviorSanitizer, the browser build's pages in headless
-# Chromium, then the BMP reader's fuzzer for a minute.
+# Builds and runs the whole test suite: the format check, then unit, frame and end-to-end tests
+# (on a private Xvfb with a window manager, which the tests start themselves), once in a normal
+# build and once with AddressSanitizer and UndefinedBehaviorSanitizer, the browser build's pages
+# in headless Chromium, then the BMP reader's fuzzer for a minute.
 #   scripts/test.sh            everything
 #   PEN_FUZZ_SECONDS=0 ...     without the fuzzer
+#   PEN_JOBS=N ...             N build and test jobs (default: one a processor)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/deps.sh"
 pen_install_packages "${PEN_RUN_PACKAGES[@]}" "${PEN_TEST_PACKAGES[@]}"
 
-jobs=$(nproc)
+echo "== format"
+# Every tracked C and C++ file exactly as .clang-format lays it out.
+git -C "$top" ls-files -z '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' |
+    (cd "$top" && xargs -0 clang-format --dry-run -Werror)
+
+jobs=${PEN_JOBS:-$(nproc)}
 passed=0
 run_suite() {
     local dir=$1

@@ -187,6 +187,21 @@ inline std::vector<GoodSample> GoodSamples() {
              1, 0x33, 0,    1}),                           // row 2 at x = 6, end of bitmap
         RgbBytes(
             {{c1, c2, c1, c2, c3, c4, c2}, {c1, c2, c3, c4, c0, k, k}, {k, k, k, k, k, k, c3}}));
+    // Writers that compress their padded scan lines let a row's last runs reach into the row's
+    // padding to 32 bits (width 3: to 4 pixels at 8 bits, to 8 at 4 bits; width 5 at 8 bits: to
+    // 8). What lies there is dropped unread, whatever index it names, and must not spill into the
+    // next row: pixel (0, 1) below stays black.
+    add("RLE8 runs into the row's padding",
+        Rle(8, 3, 2,
+            {4, 1, 0, 0,                       // row 0: a run one pixel too long
+             0, 2, 1, 0, 0, 3, 2, 3, 0xEE, 0,  // row 1: from x = 1, three absolute
+             0, 1}),
+        RgbBytes({{c1, c1, c1}, {k, c2, c3}}));
+    add("RLE8 run starting in the row's padding", Rle(8, 5, 1, {6, 1, 2, 0xEE, 0, 1}),
+        RgbBytes({{c1, c1, c1, c1, c1}}));
+    add("RLE4 runs into the row's padding",
+        Rle(4, 3, 2, {8, 0x12, 0, 0, 0, 7, 0x34, 0x5E, 0xEE, 0xE0, 0, 1}),
+        RgbBytes({{c1, c2, c1}, {c3, c4, six[5]}}));
     add("RLE8 top-down", Rle(8, 2, -2, {2, 1, 0, 0, 1, 2, 0, 1}), RgbBytes({{c2, k}, {c1, c1}}));
     // Some writers stop after the last row's end of line.
     add("RLE8 without end of bitmap", Rle(8, 2, 1, {2, 1, 0, 0}), RgbBytes({{c1, c1}}));
@@ -313,13 +328,32 @@ inline std::vector<BadSample> BadSamples() {
         {"RLE8 absolute pad byte missing", 8, {0, 3, 1, 2, 3}},
         {"RLE8 delta cut", 8, {0, 2, 1}},
         {"RLE8 no data", 8, {}},
-        {"RLE4 run past the row", 4, {5, 0x12, 0, 1}},
-        {"RLE4 absolute run past the row", 4, {0, 5, 0x12, 0x34, 0x50, 0, 0, 1}},
+        {"RLE4 run past the row's padding", 4, {9, 0x12, 0, 1}},
+        {"RLE4 absolute run past the row's padding",
+         4,
+         {0, 9, 0x12, 0x34, 0x51, 0x23, 0x40, 0, 0, 1}},
         {"RLE4 index beyond the table", 4, {2, 0x17, 0, 1}},
         {"RLE4 absolute index beyond the table", 4, {0, 3, 0x12, 0xF0, 0, 1}},
     };
     for (const auto& c : kRleCases) {
         add(c.name, BuildBmp(Rle(c.bitsPerPixel, 4, 1, c.codes)), kConversion);
+    }
+    // Width 3 pads to 4 pixels at 8 bits, width 5 to 8. The cursor counts the dropped pixels, so
+    // runs that reach the padding one after another are held to it together; a delta must land
+    // inside the row.
+    const struct {
+        const char* name;
+        int32_t width;
+        Bytes codes;
+    } kPaddingCases[] = {
+        {"RLE8 run past the row's padding", 3, {5, 1, 0, 1}},
+        {"RLE8 absolute run past the row's padding", 3, {0, 5, 1, 1, 1, 1, 1, 0, 0, 1}},
+        {"RLE8 runs past the row's padding together", 5, {6, 1, 3, 1, 0, 1}},
+        {"RLE8 delta from the row's padding", 3, {4, 1, 0, 2, 250, 0, 0, 1}},
+        {"RLE8 padding of the last row", 3, {3, 1, 0, 0, 1, 1, 0, 1}},
+    };
+    for (const auto& c : kPaddingCases) {
+        add(c.name, BuildBmp(Rle(8, c.width, 1, c.codes)), kConversion);
     }
 
     const struct {

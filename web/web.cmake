@@ -9,7 +9,7 @@ set(PEN_ICON_MAKER "" CACHE FILEPATH "A native make-icons, to draw the pictures 
 
 set(PEN_WEB_DIR ${CMAKE_SOURCE_DIR}/core/platform/web)
 add_library(pen-web STATIC ${PEN_WEB_DIR}/gl_bridge.cpp ${PEN_WEB_DIR}/glut_bridge.cpp
-                           ${PEN_WEB_DIR}/message_box.cpp)
+                           ${PEN_WEB_DIR}/message_box.cpp ${PEN_WEB_DIR}/window.cpp)
 target_include_directories(pen-web BEFORE PUBLIC ${PEN_WEB_DIR})
 target_include_directories(pen-web PUBLIC ${CMAKE_SOURCE_DIR}/core)
 
@@ -21,6 +21,7 @@ set(PEN_WEB_LINK_OPTIONS
   --js-library ${PEN_WEB_DIR}/glut_bridge.js -lglut -lGL)
 
 function(add_pen_web_page name)
+  add_executable(${name} ${CMAKE_SOURCE_DIR}/core/shell/main.cpp)
   target_include_directories(${name}-core BEFORE PUBLIC ${PEN_WEB_DIR})
   target_link_libraries(${name} PRIVATE ${name}-core pen-web)
   target_link_options(${name} PRIVATE ${PEN_WEB_LINK_OPTIONS})
@@ -51,6 +52,4 @@ function(add_pen_web_index)
                           "alt=\"${name}\"><span>${name}</span></a></li>\n")
   endforeach()
   configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${PEN_WEB_SITE}/index.html @ONLY)
-  string(REPLACE ";" "\n" lines "${programs}")
-  file(WRITE ${CMAKE_BINARY_DIR}/programs.txt "${lines}\n")
 endfunction()

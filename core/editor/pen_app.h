@@ -14,6 +14,9 @@ struct PenApp {
     int32_t savedY;
     int32_t savedWidth;  // client size recorded on entering full screen
     int32_t savedHeight;
+    // A window manager carries out GLUT's full-screen requests, and so also puts the window
+    // back when full screen ends; asked once at start-up, as GLUT itself does.
+    bool managerFullScreen;
     int32_t windowWidth;  // current client size, from the last reshape
     int32_t windowHeight;
     int32_t mouseX;  // last pointer position handed to a mouse handler

@@ -19,14 +19,19 @@
 // - The colour table holds as many entries as declared (biClrUsed, 0 meaning 2^bpp; 2^bpp after a
 //   core header), but no more than 2^bpp and no more than fit between the table's start and the
 //   pixel data. A pixel naming an entry beyond that is ConversionError.
-// - RLE: a run that would pass the end of its row, a pixel below the last row, a delta that moves
-//   past the row's end or the last row, and data that ends before end-of-bitmap while rows remain
-//   are all ConversionError. Pixels that no code writes stay black.
+// - RLE: a run may reach past the end of its row into the row's padding to 32 bits, as the row
+//   would be stored uncompressed (to a multiple of 4 pixels at 8 bits, of 8 pixels at 4 bits),
+//   because writers that compress their padded scan lines do so; the pixels there are dropped
+//   unread, their indices unchecked, and a run starting in the padding writes nothing. A run past
+//   the padding, a pixel below the last row, a delta that moves past the row's end or the last
+//   row, and data that ends before end-of-bitmap while rows remain are all ConversionError.
+//   Pixels that no code writes stay black.
 // - Top-down pictures (negative height) are accepted with every compression. The plane count is
 //   not checked.
 
 #include "platform/bmp.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -98,15 +103,19 @@ struct Layout {
     uint32_t width;
     uint32_t height;
     bool topDown;
+    bool coreHeader;
     int bitsPerPixel;
     uint32_t compression;
+    uint32_t coloursUsed;  // as the information header declares it; 0 after a core header
+    size_t tableStart;     // where the masks or the colour table begin
     size_t dataOffset;
     unsigned paletteCount;
     unsigned char palette[256 * 3];  // red, green, blue per entry
     Channel channels[3];             // red, green, blue for 16 and 32 bits
 };
 
-DibError ReadLayout(const unsigned char* data, size_t size, Layout* layout) {
+// The signature, the header kind, the size of the picture, its depth and compression.
+DibError ReadHeaders(const unsigned char* data, size_t size, Layout* layout) {
     if (size < 2 || data[0] != 'B' || data[1] != 'M') {
         return DibError::UnknownFormat;
     }
@@ -114,28 +123,29 @@ DibError ReadLayout(const unsigned char* data, size_t size, Layout* layout) {
         return DibError::ConversionError;
     }
     const uint32_t headerBytes = ReadU32(data + kFileHeaderBytes);
-    const bool core = headerBytes == kCoreHeaderBytes;
-    if (!core && headerBytes != kInfoHeaderBytes) {
+    layout->coreHeader = headerBytes == kCoreHeaderBytes;
+    if (!layout->coreHeader && headerBytes != kInfoHeaderBytes) {
         return DibError::UnknownFormat;
     }
     if (size < kFileHeaderBytes + headerBytes) {
         return DibError::ConversionError;
     }
+    layout->tableStart = kFileHeaderBytes + headerBytes;
     const unsigned char* header = data + kFileHeaderBytes;
     int64_t width;
     int64_t height;
-    uint32_t coloursUsed = 0;
-    if (core) {
+    if (layout->coreHeader) {
         width = ReadU16(header + 4);
         height = ReadU16(header + 6);
         layout->bitsPerPixel = static_cast<int>(ReadU16(header + 10));
         layout->compression = kCompressionNone;
+        layout->coloursUsed = 0;
     } else {
         width = static_cast<int32_t>(ReadU32(header + 4));
         height = static_cast<int32_t>(ReadU32(header + 8));
         layout->bitsPerPixel = static_cast<int>(ReadU16(header + 14));
         layout->compression = ReadU32(header + 16);
-        coloursUsed = ReadU32(header + 32);
+        layout->coloursUsed = ReadU32(header + 32);
     }
     layout->topDown = height < 0;
     if (height < 0) {
@@ -149,89 +159,102 @@ DibError ReadLayout(const unsigned char* data, size_t size, Layout* layout) {
     }
     layout->width = static_cast<uint32_t>(width);
     layout->height = static_cast<uint32_t>(height);
+    return DibError::None;
+}
 
-    const int bpp = layout->bitsPerPixel;
-    switch (layout->compression) {
+// Whether the compression exists for the bit depth.
+bool CompressionFitsDepth(uint32_t compression, int bpp) {
+    switch (compression) {
         case kCompressionNone:
-            if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) {
-                return DibError::ConversionError;
-            }
-            break;
+            return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
         case kCompressionRle8:
-            if (bpp != 8) {
-                return DibError::ConversionError;
-            }
-            break;
+            return bpp == 8;
         case kCompressionRle4:
-            if (bpp != 4) {
-                return DibError::ConversionError;
-            }
-            break;
+            return bpp == 4;
         case kCompressionBitFields:
-            if (bpp != 16 && bpp != 32) {
-                return DibError::ConversionError;
-            }
-            break;
+            return bpp == 16 || bpp == 32;
         default:
             // Embedded JPEG or PNG, and the kinds that need a larger header than these two.
-            return DibError::ConversionError;
+            return false;
     }
+}
 
-    size_t tableStart = kFileHeaderBytes + headerBytes;
-    if (bpp == 16 || bpp == 32) {
-        uint32_t masks[3];
-        if (layout->compression == kCompressionBitFields) {
-            if (size - tableStart < kMaskBytes) {
-                return DibError::ConversionError;
-            }
-            for (int i = 0; i < 3; ++i) {
-                masks[i] = ReadU32(data + tableStart + 4 * i);
-            }
-            tableStart += kMaskBytes;
-        } else if (bpp == 16) {
-            masks[0] = 0x7C00;
-            masks[1] = 0x03E0;
-            masks[2] = 0x001F;
-        } else {
-            masks[0] = 0x00FF0000;
-            masks[1] = 0x0000FF00;
-            masks[2] = 0x000000FF;
-        }
-        if ((masks[0] & masks[1]) != 0 || (masks[0] & masks[2]) != 0 ||
-            (masks[1] & masks[2]) != 0) {
+// The channels of 16- and 32-bit pixels: the masks after the header, or the defaults. The colour
+// table, if any, starts after the masks.
+DibError ReadMasks(const unsigned char* data, size_t size, Layout* layout) {
+    const int bpp = layout->bitsPerPixel;
+    uint32_t masks[3];
+    if (layout->compression == kCompressionBitFields) {
+        if (size - layout->tableStart < kMaskBytes) {
             return DibError::ConversionError;
         }
         for (int i = 0; i < 3; ++i) {
-            if (!MakeChannel(masks[i], bpp, &layout->channels[i])) {
-                return DibError::ConversionError;
-            }
+            masks[i] = ReadU32(data + layout->tableStart + 4 * i);
+        }
+        layout->tableStart += kMaskBytes;
+    } else if (bpp == 16) {
+        masks[0] = 0x7C00;
+        masks[1] = 0x03E0;
+        masks[2] = 0x001F;
+    } else {
+        masks[0] = 0x00FF0000;
+        masks[1] = 0x0000FF00;
+        masks[2] = 0x000000FF;
+    }
+    if ((masks[0] & masks[1]) != 0 || (masks[0] & masks[2]) != 0 || (masks[1] & masks[2]) != 0) {
+        return DibError::ConversionError;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (!MakeChannel(masks[i], bpp, &layout->channels[i])) {
+            return DibError::ConversionError;
         }
     }
+    return DibError::None;
+}
 
+// The colour table of 1- to 8-bit pictures, as many entries as are declared and fit.
+void ReadColourTable(const unsigned char* data, size_t size, Layout* layout) {
+    const uint32_t fullCount = 1u << layout->bitsPerPixel;
+    const uint32_t declared = layout->coloursUsed;
+    uint32_t count = declared == 0 || declared > fullCount ? fullCount : declared;
+    const size_t entryBytes = layout->coreHeader ? 3 : 4;
+    // The table ends where the pixels begin; an offset inside the headers bounds nothing.
+    const size_t tableEnd = layout->dataOffset >= layout->tableStart ? layout->dataOffset : size;
+    const size_t room = tableEnd - layout->tableStart;
+    if (room / entryBytes < count) {
+        count = static_cast<uint32_t>(room / entryBytes);
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const unsigned char* entry = data + layout->tableStart + i * entryBytes;
+        layout->palette[3 * i] = entry[2];
+        layout->palette[3 * i + 1] = entry[1];
+        layout->palette[3 * i + 2] = entry[0];
+    }
+    layout->paletteCount = count;
+}
+
+DibError ReadLayout(const unsigned char* data, size_t size, Layout* layout) {
+    DibError error = ReadHeaders(data, size, layout);
+    if (error != DibError::None) {
+        return error;
+    }
+    const int bpp = layout->bitsPerPixel;
+    if (!CompressionFitsDepth(layout->compression, bpp)) {
+        return DibError::ConversionError;
+    }
+    if (bpp == 16 || bpp == 32) {
+        error = ReadMasks(data, size, layout);
+        if (error != DibError::None) {
+            return error;
+        }
+    }
     layout->dataOffset = ReadU32(data + 10);
     if (layout->dataOffset > size) {
         return DibError::ConversionError;
     }
-
     layout->paletteCount = 0;
     if (bpp <= 8) {
-        const uint32_t fullCount = 1u << bpp;
-        uint32_t count =
-            core || coloursUsed == 0 || coloursUsed > fullCount ? fullCount : coloursUsed;
-        const size_t entryBytes = core ? 3 : 4;
-        // The table ends where the pixels begin; an offset inside the headers bounds nothing.
-        const size_t tableEnd = layout->dataOffset >= tableStart ? layout->dataOffset : size;
-        const size_t room = tableEnd - tableStart;
-        if (room / entryBytes < count) {
-            count = static_cast<uint32_t>(room / entryBytes);
-        }
-        for (uint32_t i = 0; i < count; ++i) {
-            const unsigned char* entry = data + tableStart + i * entryBytes;
-            layout->palette[3 * i] = entry[2];
-            layout->palette[3 * i + 1] = entry[1];
-            layout->palette[3 * i + 2] = entry[0];
-        }
-        layout->paletteCount = count;
+        ReadColourTable(data, size, layout);
     }
     return DibError::None;
 }
@@ -310,15 +333,40 @@ DibError DecodeUncompressed(const unsigned char* data, const Layout& layout,
     return DibError::None;
 }
 
+// Pixels per row that an RLE stream may cover: the row padded to 32 bits, as it would be stored
+// uncompressed at the same depth.
+uint32_t RlePaddedRowPixels(const Layout& layout) {
+    const uint32_t perWord = 32 / static_cast<uint32_t>(layout.bitsPerPixel);
+    return static_cast<uint32_t>((uint64_t{layout.width} + perWord - 1) / perWord * perWord);
+}
+
 DibError DecodeRle(const unsigned char* data, size_t size, const Layout& layout,
                    unsigned char* pixels) {
     const bool fourBits = layout.compression == kCompressionRle4;
+    const uint32_t rowEnd = RlePaddedRowPixels(layout);
     const PixelSink sink(layout, pixels);
     size_t pos = layout.dataOffset;
+    // The cursor may stand in the row's padding (x up to rowEnd), where nothing is written.
     uint32_t x = 0;
     uint32_t y = 0;
-    // Checks a run of count pixels at the cursor against the row and the picture.
-    auto fits = [&](uint32_t count) { return y < layout.height && count <= layout.width - x; };
+    // Puts a run of count pixels at the cursor, the part past the row's end dropped. byteAt(i)
+    // is the byte holding pixel i; at 4 bits it holds two, the first in its high nibble.
+    auto putRun = [&](uint32_t count, auto byteAt) {
+        if (y >= layout.height || count > rowEnd - x) {
+            return false;
+        }
+        const uint32_t shown = x >= layout.width ? 0 : std::min(count, layout.width - x);
+        unsigned char* out = sink.Row(y) + static_cast<size_t>(std::min(x, layout.width)) * 3;
+        for (uint32_t i = 0; i < shown; ++i, out += 3) {
+            const unsigned byte = byteAt(i);
+            const unsigned index = !fourBits ? byte : i % 2 == 0 ? byte >> 4 : byte & 15;
+            if (!sink.PutIndex(out, index)) {
+                return false;
+            }
+        }
+        x += count;
+        return true;
+    };
     for (;;) {
         if (size - pos < 2) {
             return y >= layout.height ? DibError::None : DibError::ConversionError;
@@ -327,17 +375,9 @@ DibError DecodeRle(const unsigned char* data, size_t size, const Layout& layout,
         const uint32_t value = data[pos + 1];
         pos += 2;
         if (count > 0) {
-            if (!fits(count)) {
+            if (!putRun(count, [value](uint32_t) { return value; })) {
                 return DibError::ConversionError;
             }
-            unsigned char* out = sink.Row(y) + static_cast<size_t>(x) * 3;
-            for (uint32_t i = 0; i < count; ++i, out += 3) {
-                const unsigned index = fourBits ? (i % 2 == 0 ? value >> 4 : value & 15) : value;
-                if (!sink.PutIndex(out, index)) {
-                    return DibError::ConversionError;
-                }
-            }
-            x += count;
         } else if (value == 0) {
             // Surplus ends of line after the last row are harmless; only pixels there are not.
             x = 0;
@@ -353,7 +393,8 @@ DibError DecodeRle(const unsigned char* data, size_t size, const Layout& layout,
             const uint32_t right = data[pos];
             const uint32_t up = data[pos + 1];
             pos += 2;
-            if (right > layout.width - x || up > layout.height - y) {
+            // A delta lands inside the picture; padding is only for runs to spill into.
+            if (x > layout.width || right > layout.width - x || up > layout.height - y) {
                 return DibError::ConversionError;
             }
             x += right;
@@ -362,19 +403,12 @@ DibError DecodeRle(const unsigned char* data, size_t size, const Layout& layout,
             // Absolute run: value indices, stored in whole bytes and padded to a 16-bit boundary.
             const size_t bytes = fourBits ? (value + 1) / 2 : value;
             const size_t padded = (bytes + 1) & ~size_t{1};
-            if (size - pos < padded || !fits(value)) {
+            const unsigned char* run = data + pos;
+            if (size - pos < padded ||
+                !putRun(value, [run, fourBits](uint32_t i) { return run[fourBits ? i / 2 : i]; })) {
                 return DibError::ConversionError;
             }
-            unsigned char* out = sink.Row(y) + static_cast<size_t>(x) * 3;
-            for (uint32_t i = 0; i < value; ++i, out += 3) {
-                const unsigned byte = data[pos + (fourBits ? i / 2 : i)];
-                const unsigned index = fourBits ? (i % 2 == 0 ? byte >> 4 : byte & 15) : byte;
-                if (!sink.PutIndex(out, index)) {
-                    return DibError::ConversionError;
-                }
-            }
             pos += padded;
-            x += value;
         }
     }
 }

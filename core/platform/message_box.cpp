@@ -1,26 +1,30 @@
-// The modal "Error" box on X11, in plain Xlib.
+// The modal "Error" box on X11, in plain Xlib with Xft for the text.
 //
 // The box lives on a connection of its own, opened on the display of the current GL context, so
-// that freeglut's event queue is left alone: nothing is read from or taken out of it. Modality
-// comes from an input-only shield laid over the program's window (its presses and motion reach
-// the box instead of the editor, while the window manager's own decorations keep working) and a
-// keyboard grab. Windows: the top-level carries the caption, its child named kTextWindowName shows
-// the text and its child named kButtonWindowName is the button.
+// that freeglut's event queue is not read while the box is up. The box is modal for its program
+// only: it takes the focus but grabs nothing, so other programs keep their keyboard and the
+// window manager its keys. Whatever the person aims at the program's own window meanwhile waits
+// in the program's connection, and the box drops that input when it goes. Windows: the top-level
+// carries the caption, its child named kTextWindowName shows the text and its child named
+// kButtonWindowName is the button.
 #include "platform/message_box.h"
 
 #include <GL/glx.h>
 #include <X11/Xatom.h>
+#include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XI2.h>
 #include <X11/keysym.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/x_props.h"
@@ -33,13 +37,13 @@ const char kButtonLabel[] = "OK";
 const char kResourceName[] = "pen-message-box";
 const char kResourceClass[] = "PenMessageBox";
 
+// Sizes at 96 dots per inch, the desktop's default; the box scales them with Xft.dpi.
+const double kDefaultDpi = 96.0;
+const double kFontPoints = 10.0;
 const int kPadding = 16;
 const int kButtonWidth = 80;
-const int kButtonHeight = 26;
+const int kButtonMargin = 6;  // above and below the label
 const int kMinBoxWidth = 220;
-// How long the box keeps trying to take the keyboard when another client holds it.
-const int kGrabRetryMs = 2000;
-const int kPollMs = 20;
 
 int QuietErrorHandler(Display*, XErrorEvent*) {
     return 0;
@@ -123,45 +127,159 @@ std::vector<std::string> SplitLines(const char* text) {
     return lines;
 }
 
-// A font for measuring and drawing: the server's built-in "fixed", else whatever font the
-// default GC carries. Null only when the server answers neither; the box then guesses metrics.
-struct BoxFont {
-    XFontStruct* info = nullptr;
-    bool loaded = false;
+// The desktop's resolution for text: Xft.dpi among the server's resources, else the default.
+double TextDpi(Display* display) {
+    const char* value = XGetDefault(display, "Xft", "dpi");
+    double dpi = value != nullptr ? std::strtod(value, nullptr) : 0.0;
+    return dpi > 0.0 && dpi < 10000.0 ? dpi : kDefaultDpi;
+}
 
-    int Ascent() const { return info != nullptr ? info->ascent : 10; }
-    int LineHeight() const { return info != nullptr ? info->ascent + info->descent : 13; }
-    int Width(const std::string& s) const {
-        if (info == nullptr) {
-            return 6 * static_cast<int>(s.size());
+// A font for measuring and drawing black text: the desktop's interface font through Xft,
+// anti-aliased; else, where no Xft font opens, the server's built-in "fixed", else whatever font
+// the GC carries. Neither only when the server answers none; the box then guesses metrics.
+class BoxFont {
+public:
+    void Open(Display* display, GC gc, double dpi) {
+        display_ = display;
+        gc_ = gc;
+        int screen = DefaultScreen(display);
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans"));
+        FcPatternAddDouble(pattern, FC_SIZE, kFontPoints);
+        FcPatternAddDouble(pattern, FC_DPI, dpi);
+        FcPatternAddBool(pattern, FC_ANTIALIAS, FcTrue);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = XftFontMatch(display, screen, pattern, &result);
+        FcPatternDestroy(pattern);
+        if (match != nullptr) {
+            // On success the font owns the pattern.
+            xft_ = XftFontOpenPattern(display, match);
+            if (xft_ == nullptr) {
+                FcPatternDestroy(match);
+            }
         }
-        return XTextWidth(info, s.c_str(), static_cast<int>(s.size()));
+        if (xft_ != nullptr) {
+            XRenderColor black{0, 0, 0, 0xffff};
+            if (!XftColorAllocValue(display, DefaultVisual(display, screen),
+                                    DefaultColormap(display, screen), &black, &colour_)) {
+                XftFontClose(display, xft_);
+                xft_ = nullptr;
+            }
+        }
+        if (xft_ != nullptr) {
+            return;
+        }
+        core_ = XLoadQueryFont(display, "fixed");
+        if (core_ != nullptr) {
+            coreLoaded_ = true;
+            XSetFont(display, gc, core_->fid);
+        } else {
+            core_ = XQueryFont(display, XGContextFromGC(gc));
+        }
     }
+
+    void Close() {
+        for (auto& [window, draw] : draws_) {
+            XftDrawDestroy(draw);
+        }
+        draws_.clear();
+        if (xft_ != nullptr) {
+            int screen = DefaultScreen(display_);
+            XftColorFree(display_, DefaultVisual(display_, screen),
+                         DefaultColormap(display_, screen), &colour_);
+            XftFontClose(display_, xft_);
+            xft_ = nullptr;
+        }
+        if (core_ != nullptr) {
+            if (coreLoaded_) {
+                XFreeFont(display_, core_);
+            } else {
+                XFreeFontInfo(nullptr, core_, 1);
+            }
+            core_ = nullptr;
+        }
+    }
+
+    int Ascent() const {
+        if (xft_ != nullptr) {
+            return xft_->ascent;
+        }
+        return core_ != nullptr ? core_->ascent : 10;
+    }
+    int LineHeight() const {
+        if (xft_ != nullptr) {
+            return std::max(xft_->height, xft_->ascent + xft_->descent);
+        }
+        return core_ != nullptr ? core_->ascent + core_->descent : 13;
+    }
+    int Width(const std::string& s) const {
+        if (xft_ != nullptr) {
+            XGlyphInfo extents;
+            if (IsUtf8(s)) {
+                XftTextExtentsUtf8(display_, xft_, Bytes(s), Length(s), &extents);
+            } else {
+                XftTextExtents8(display_, xft_, Bytes(s), Length(s), &extents);
+            }
+            return extents.xOff;
+        }
+        if (core_ == nullptr) {
+            return 6 * Length(s);
+        }
+        return XTextWidth(core_, s.c_str(), Length(s));
+    }
+
+    // Draws s on window with its baseline at y.
+    void Draw(Window window, int x, int y, const std::string& s) {
+        if (xft_ == nullptr) {
+            XDrawString(display_, window, gc_, x, y, s.c_str(), Length(s));
+            return;
+        }
+        XftDraw* draw = DrawFor(window);
+        if (draw == nullptr) {
+            return;
+        }
+        if (IsUtf8(s)) {
+            XftDrawStringUtf8(draw, &colour_, xft_, x, y, Bytes(s), Length(s));
+        } else {
+            XftDrawString8(draw, &colour_, xft_, x, y, Bytes(s), Length(s));
+        }
+    }
+
+private:
+    static const FcChar8* Bytes(const std::string& s) {
+        return reinterpret_cast<const FcChar8*>(s.c_str());
+    }
+    static int Length(const std::string& s) { return static_cast<int>(s.size()); }
+    // A text that is not UTF-8 (a file name in another encoding) is shown as Latin-1.
+    static bool IsUtf8(const std::string& s) {
+        int characters = 0;
+        int width = 0;
+        return FcUtf8Len(Bytes(s), Length(s), &characters, &width) == FcTrue;
+    }
+
+    XftDraw* DrawFor(Window window) {
+        for (auto& [known, draw] : draws_) {
+            if (known == window) {
+                return draw;
+            }
+        }
+        int screen = DefaultScreen(display_);
+        XftDraw* draw = XftDrawCreate(display_, window, DefaultVisual(display_, screen),
+                                      DefaultColormap(display_, screen));
+        if (draw != nullptr) {
+            draws_.emplace_back(window, draw);
+        }
+        return draw;
+    }
+
+    Display* display_ = nullptr;
+    GC gc_ = nullptr;
+    XftFont* xft_ = nullptr;
+    XftColor colour_{};
+    std::vector<std::pair<Window, XftDraw*>> draws_;
+    XFontStruct* core_ = nullptr;
+    bool coreLoaded_ = false;
 };
-
-BoxFont OpenFont(Display* display, GC gc) {
-    BoxFont font;
-    font.info = XLoadQueryFont(display, "fixed");
-    if (font.info != nullptr) {
-        font.loaded = true;
-        XSetFont(display, gc, font.info->fid);
-    } else {
-        font.info = XQueryFont(display, XGContextFromGC(gc));
-    }
-    return font;
-}
-
-void CloseFont(Display* display, BoxFont& font) {
-    if (font.info == nullptr) {
-        return;
-    }
-    if (font.loaded) {
-        XFreeFont(display, font.info);
-    } else {
-        XFreeFontInfo(nullptr, font.info, 1);
-    }
-    font.info = nullptr;
-}
 
 unsigned long NamedPixel(Display* display, const char* name, unsigned long fallback) {
     XColor exact;
@@ -192,7 +310,6 @@ public:
     void Run() {
         FindOwner();
         Create();
-        RaiseShields();
         XMapRaised(display_, box_);
         XFlush(display_);
         Loop();
@@ -224,15 +341,24 @@ private:
 
         gc_ = XCreateGC(display_, root_, 0, nullptr);
         XSetForeground(display_, gc_, black);
-        font_ = OpenFont(display_, gc_);
+        double dpi = TextDpi(display_);
+        font_.Open(display_, gc_, dpi);
 
+        // The box fits its text; margins and the button grow with the text's resolution.
+        auto scaled = [dpi](int pixels) {
+            return static_cast<int>(pixels * dpi / kDefaultDpi + 0.5);
+        };
+        int padding = scaled(kPadding);
         int textWidth = 0;
         for (const std::string& line : lines_) {
             textWidth = std::max(textWidth, font_.Width(line));
         }
         int textHeight = font_.LineHeight() * static_cast<int>(lines_.size());
-        int width = std::max(kMinBoxWidth, textWidth + 2 * kPadding);
-        int height = kPadding + textHeight + kPadding + kButtonHeight + kPadding;
+        buttonWidth_ = std::max(scaled(kButtonWidth), font_.Width(kButtonLabel) + 2 * padding);
+        buttonHeight_ = font_.LineHeight() + 2 * scaled(kButtonMargin);
+        int width =
+            std::max({scaled(kMinBoxWidth), textWidth + 2 * padding, buttonWidth_ + 2 * padding});
+        int height = padding + textHeight + padding + buttonHeight_ + padding;
         int x = 0;
         int y = 0;
         PlaceCentred(width, height, &x, &y);
@@ -246,14 +372,14 @@ private:
                           CopyFromParent, CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
 
         attributes.event_mask = ExposureMask;
-        text_ = XCreateWindow(display_, box_, kPadding, kPadding, textWidth > 0 ? textWidth : 1,
+        text_ = XCreateWindow(display_, box_, padding, padding, textWidth > 0 ? textWidth : 1,
                               textHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
                               CWBackPixel | CWEventMask, &attributes);
         attributes.event_mask =
             ExposureMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask;
-        button_ = XCreateWindow(display_, box_, (width - kButtonWidth) / 2,
-                                height - kPadding - kButtonHeight, kButtonWidth - 2,
-                                kButtonHeight - 2, 1, CopyFromParent, InputOutput, CopyFromParent,
+        button_ = XCreateWindow(display_, box_, (width - buttonWidth_) / 2,
+                                height - padding - buttonHeight_, buttonWidth_ - 2,
+                                buttonHeight_ - 2, 1, CopyFromParent, InputOutput, CopyFromParent,
                                 CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
         SetNames(display_, text_, atoms_, kTextWindowName);
         SetNames(display_, button_, atoms_, kButtonWindowName);
@@ -327,28 +453,7 @@ private:
                         reinterpret_cast<const unsigned char*>(&pid), 1);
     }
 
-    // Presses and motion over the program's windows land on these input-only children and so
-    // never reach the editor, not even after the box has gone.
-    void RaiseShields() {
-        for (Window window : {mainWindow_, owner_}) {
-            if (window == None || std::find(shieldedWindows_.begin(), shieldedWindows_.end(),
-                                            window) != shieldedWindows_.end()) {
-                continue;
-            }
-            shieldedWindows_.push_back(window);
-            XSetWindowAttributes attributes;
-            attributes.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                                    KeyPressMask | KeyReleaseMask;
-            const int kLargest = 32767;
-            Window shield = XCreateWindow(display_, window, 0, 0, kLargest, kLargest, 0, 0,
-                                          InputOnly, CopyFromParent, CWEventMask, &attributes);
-            XMapRaised(display_, shield);
-            shields_.push_back(shield);
-        }
-    }
-
     void Loop() {
-        auto start = std::chrono::steady_clock::now();
         while (!done_) {
             while (!done_ && XPending(display_) > 0) {
                 XEvent event;
@@ -358,33 +463,21 @@ private:
             if (done_) {
                 break;
             }
-            if (!keyboardGrabbed_ && mapped_) {
-                auto elapsed = std::chrono::steady_clock::now() - start;
-                if (elapsed < std::chrono::milliseconds(kGrabRetryMs)) {
-                    TakeKeyboard();
-                }
-            }
             XFlush(display_);
             pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-            int timeout = (!keyboardGrabbed_ && mapped_) ? kPollMs : -1;
-            if (poll(&fd, 1, timeout) < 0 && errno != EINTR) {
+            if (poll(&fd, 1, -1) < 0 && errno != EINTR) {
                 break;
             }
         }
     }
 
-    void TakeKeyboard() {
-        keyboardGrabbed_ = XGrabKeyboard(display_, box_, True, GrabModeAsync, GrabModeAsync,
-                                         CurrentTime) == GrabSuccess;
-        XSetInputFocus(display_, box_, RevertToParent, CurrentTime);
-    }
-
     void Handle(const XEvent& event) {
         switch (event.type) {
             case MapNotify:
+                // The focus, not a grab: the box answers the keys typed to it, and every other
+                // program keeps its keyboard.
                 if (event.xmap.window == box_) {
-                    mapped_ = true;
-                    TakeKeyboard();
+                    XSetInputFocus(display_, box_, RevertToParent, CurrentTime);
                 }
                 break;
             case Expose:
@@ -439,7 +532,7 @@ private:
     }
 
     bool InsideButton(int x, int y) const {
-        return x >= 0 && y >= 0 && x < kButtonWidth - 2 && y < kButtonHeight - 2;
+        return x >= 0 && y >= 0 && x < buttonWidth_ - 2 && y < buttonHeight_ - 2;
     }
 
     void SetButtonDown(bool down) {
@@ -456,36 +549,28 @@ private:
         if (window == text_) {
             int y = font_.Ascent();
             for (const std::string& line : lines_) {
-                XDrawString(display_, text_, gc_, 0, y, line.c_str(),
-                            static_cast<int>(line.size()));
+                font_.Draw(text_, 0, y, line);
                 y += font_.LineHeight();
             }
         } else if (window == button_) {
             std::string label = kButtonLabel;
-            int x = (kButtonWidth - 2 - font_.Width(label)) / 2;
-            int y = (kButtonHeight - 2 - font_.LineHeight()) / 2 + font_.Ascent();
-            XDrawString(display_, button_, gc_, x, y, label.c_str(),
-                        static_cast<int>(label.size()));
+            int x = (buttonWidth_ - 2 - font_.Width(label)) / 2;
+            int y = (buttonHeight_ - 2 - font_.LineHeight()) / 2 + font_.Ascent();
+            font_.Draw(button_, x, y, label);
         }
     }
 
     // The focus goes back where it was. Under a window manager a focus outside the program is
     // left to the manager, which hands it on when the box goes.
     void Close() {
-        if (keyboardGrabbed_) {
-            XUngrabKeyboard(display_, CurrentTime);
-        }
         if (previousFocus_ == PointerRoot || focusIsOwn_ || !managed_) {
             if (previousFocus_ == PointerRoot || previousFocus_ == None ||
                 IsShown(display_, previousFocus_)) {
                 XSetInputFocus(display_, previousFocus_, previousRevert_, CurrentTime);
             }
         }
-        for (Window shield : shields_) {
-            XDestroyWindow(display_, shield);
-        }
         XDestroyWindow(display_, box_);
-        CloseFont(display_, font_);
+        font_.Close();
         XFreeGC(display_, gc_);
         XSync(display_, False);
     }
@@ -507,39 +592,95 @@ private:
     Window box_ = None;
     Window text_ = None;
     Window button_ = None;
-    std::vector<Window> shieldedWindows_;
-    std::vector<Window> shields_;
+    int buttonWidth_ = 0;  // outside, border included
+    int buttonHeight_ = 0;
     GC gc_ = nullptr;
     BoxFont font_;
     unsigned long face_ = 0;
     unsigned long pressedFace_ = 0;
 
-    bool mapped_ = false;
-    bool keyboardGrabbed_ = false;
     bool buttonHeld_ = false;
     bool buttonShownDown_ = false;
     bool done_ = false;
 };
+
+// Input for the editor: core key, button and motion events, and the input extension's button
+// and motion events, which GLUT turns into mouse calls as well. arg points at that extension's
+// opcode, or -1.
+Bool IsInput(Display*, XEvent* event, XPointer arg) {
+    switch (event->type) {
+        case KeyPress:
+        case KeyRelease:
+        case ButtonPress:
+        case ButtonRelease:
+        case MotionNotify:
+            return True;
+        case GenericEvent: {
+            int inputOpcode = *reinterpret_cast<int*>(arg);
+            int type = event->xcookie.evtype;
+            return event->xcookie.extension == inputOpcode &&
+                   (type == XI_KeyPress || type == XI_KeyRelease || type == XI_ButtonPress ||
+                    type == XI_ButtonRelease || type == XI_Motion);
+        }
+        default:
+            return False;
+    }
+}
+
+// Presses, keys and motion that reached the program's own windows while the box was up wait in
+// its connection, and must not reach the editor now. Only they are taken out: the rest of what
+// waits there (the window's configuration and exposure, its map state, the manager's messages)
+// is what GLUT needs to follow its window, and stays in order. GLUT reads its connection only
+// from this thread, and not while the box runs.
+void DropPendingInput(Display* display) {
+    int inputOpcode = -1;
+    int firstEvent = 0;
+    int firstError = 0;
+    if (!XQueryExtension(display, "XInputExtension", &inputOpcode, &firstEvent, &firstError)) {
+        inputOpcode = -1;
+    }
+    XSync(display, False);
+    XEvent event;
+    while (XCheckIfEvent(display, &event, IsInput, reinterpret_cast<XPointer>(&inputOpcode))) {
+        if (event.type == GenericEvent && XGetEventData(display, &event.xcookie)) {
+            XFreeEventData(display, &event.xcookie);
+        }
+    }
+}
+
+// The box's own connection, opened with the first box and kept for the later ones: Xft keeps
+// per-connection state past XCloseDisplay, and a new connection at the same address, with the
+// same window ids, was seen to inherit it and lose a window of its box.
+Display* BoxConnection(Display* programDisplay) {
+    static Display* connection = nullptr;
+    if (connection == nullptr && programDisplay != nullptr) {
+        connection = XOpenDisplay(DisplayString(programDisplay));
+    }
+    if (connection == nullptr) {
+        connection = XOpenDisplay(nullptr);
+    }
+    return connection;
+}
 
 }  // namespace
 
 void ShowMessageBox(const char* caption, const char* text) {
     QuietErrors quiet;
     Display* programDisplay = glXGetCurrentDisplay();
-    Display* display = nullptr;
     if (programDisplay != nullptr) {
         // The program's own requests (its window, its map) must have reached the server before
-        // this connection looks at them. XSync only queues events, it consumes none.
+        // the box's connection looks at them. XSync only queues events, it consumes none.
         XSync(programDisplay, False);
-        display = XOpenDisplay(DisplayString(programDisplay));
     }
-    if (display == nullptr) {
-        display = XOpenDisplay(nullptr);
-    }
+    Display* display = BoxConnection(programDisplay);
     if (display == nullptr) {
         return;
     }
+    // What is left of an earlier box (its windows' last events) is of no use to this one.
+    XSync(display, True);
     ModalBox box(display, caption != nullptr ? caption : "", text != nullptr ? text : "");
     box.Run();
-    XCloseDisplay(display);
+    if (programDisplay != nullptr) {
+        DropPendingInput(programDisplay);
+    }
 }

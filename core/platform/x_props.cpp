@@ -30,14 +30,25 @@ bool ReadLongs(Display* display, Window window, Atom property, Atom type,
     }
     bool found = actualType == type && format == 32;
     if (found) {
-        // Xlib hands 32-bit items over as longs, whatever the size of a long.
+        // Xlib hands 32-bit items over as longs, whatever the size of a long, sign-extended
+        // where a long is wider: an icon's opaque pixels, or the all-desktops 0xFFFFFFFF,
+        // would read as huge numbers.
         auto* items = reinterpret_cast<unsigned long*>(data);
-        values->assign(items, items + count);
+        values->clear();
+        for (unsigned long i = 0; i < count; ++i) {
+            values->push_back(items[i] & 0xFFFFFFFFul);
+        }
     }
     if (data != nullptr) {
         XFree(data);
     }
     return found;
+}
+
+void WriteLongs(Display* display, Window window, Atom property, Atom type,
+                const unsigned long* values, unsigned long count) {
+    XChangeProperty(display, window, property, type, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(values), static_cast<int>(count));
 }
 
 bool ReadCardinal(Display* display, Window window, Atom property, unsigned long* value) {
@@ -51,7 +62,30 @@ bool ReadCardinal(Display* display, Window window, Atom property, unsigned long*
 
 bool WindowManagerRunning(Display* display) {
     Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    return HasProperty(display, DefaultRootWindow(display), check);
+    std::vector<unsigned long> rootValue;
+    std::vector<unsigned long> selfValue;
+    return ReadLongs(display, DefaultRootWindow(display), check, XA_WINDOW, &rootValue, 1) &&
+           rootValue.size() == 1 &&
+           ReadLongs(display, rootValue[0], check, XA_WINDOW, &selfValue, 1) &&
+           selfValue.size() == 1 && selfValue[0] == rootValue[0];
+}
+
+bool WindowManagerSupports(Display* display, Atom hint) {
+    if (!WindowManagerRunning(display)) {
+        return false;
+    }
+    Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
+    std::vector<unsigned long> hints;
+    // Managers list a few hundred conventions at most.
+    if (!ReadLongs(display, DefaultRootWindow(display), supported, XA_ATOM, &hints, 4096)) {
+        return false;
+    }
+    for (unsigned long item : hints) {
+        if (item == hint) {
+            return true;
+        }
+    }
+    return false;
 }
 
 Window TopLevelOf(Display* display, Window window, bool managed) {

@@ -14,11 +14,20 @@ bool HasProperty(Display* display, Window window, Atom property);
 bool ReadLongs(Display* display, Window window, Atom property, Atom type,
                std::vector<unsigned long>* values, long maxItems = 64);
 
+// Replaces property with count 32-bit items of type (longs, as Xlib takes them).
+void WriteLongs(Display* display, Window window, Atom property, Atom type,
+                const unsigned long* values, unsigned long count);
+
 // The first item of a CARDINAL property.
 bool ReadCardinal(Display* display, Window window, Atom property, unsigned long* value);
 
-// Whether a window manager that follows the desktop conventions runs on display's screen.
+// Whether a window manager that follows the desktop conventions runs on display's screen: the
+// root names a check window, and that window names itself (a manager that died leaves the root's
+// property behind, pointing at a window that is gone).
 bool WindowManagerRunning(Display* display);
+
+// Whether such a manager runs and lists hint among the conventions it supports.
+bool WindowManagerSupports(Display* display, Atom hint);
 
 // The client's top-level at or above window: the window carrying WM_STATE (a window manager's
 // frames lie above it). Before a manager has marked it, or with no manager at all, the child of

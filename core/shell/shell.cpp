@@ -10,6 +10,8 @@
 
 #include "editor/drawing.h"
 #include "editor/pen_app.h"
+#include "platform/window_identity.h"
+#include "platform/window_manager.h"
 #include "shell/icons.h"
 
 PenApp* gApp = nullptr;
@@ -91,6 +93,7 @@ void PenApp::Init() {
     glutInitWindowSize(640, 480);
     glutInitWindowPosition(100, 100);
     glutCreateWindow("");
+    AnnounceWindow();
 
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
@@ -111,6 +114,7 @@ void PenApp::Init() {
     arrowIcon = MakeIconTexture("white.bmp", "arrow.bmp");
     tool = Tool::Pen;
 
+    managerFullScreen = WindowManagerDoesFullScreen();
     SpecialKey(GLUT_KEY_F11, 0, 0);
 }
 
@@ -158,10 +162,16 @@ void PenApp::SpecialKey(int key, int, int) {
         savedY = glutGet(GLUT_WINDOW_Y) - glutGet(GLUT_WINDOW_HEADER_HEIGHT);
         savedWidth = glutGet(GLUT_WINDOW_WIDTH);
         savedHeight = glutGet(GLUT_WINDOW_HEIGHT);
-        // Without a window manager GLUT's full-screen fallback keeps the window's offset,
-        // leaving part of the picture off screen; from the origin it covers the screen.
-        glutPositionWindow(0, 0);
+        // GLUT's own full screen, used without a window manager, keeps the window's offset and
+        // leaves part of the picture off screen; from the origin it covers the screen. A
+        // manager would take the move as the place to come back to.
+        if (!managerFullScreen) glutPositionWindow(0, 0);
         glutFullScreen();
+    } else if (managerFullScreen) {
+        // The manager puts the window back where it was before full screen, frame and all. A
+        // move request of our own would be read as the frame's corner by some managers and as
+        // the client's by others, and some apply it to the full-screen window itself.
+        glutLeaveFullScreen();
     } else {
         glutReshapeWindow(savedWidth, savedHeight);
         glutPositionWindow(savedX, savedY);

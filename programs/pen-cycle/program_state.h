@@ -5,11 +5,10 @@
 #include <cstdint>
 
 #include "editor/display_copy_fields.h"
+#include "editor/unit_depth_range.h"
 
 constexpr int kMaxNodes = 1024;
 constexpr int kCurveSteps = 30;
-constexpr double kProjectionNear = 0.0;
-constexpr double kProjectionFar = 1.0;
 
 // followOffset: display node i follows model node (followOffset + i) modulo the drawn count.
 // frameCounter: frames since the last advance, 0 to 75 between frames.

@@ -1,10 +1,10 @@
 // pen-echo: five echo layers of the path, each easing toward it at its own rate.
 #pragma once
 
+#include "editor/unit_depth_range.h"
+
 constexpr int kMaxNodes = 1024;
 constexpr int kCurveSteps = 30;
-constexpr double kProjectionNear = 0.0;
-constexpr double kProjectionFar = 1.0;
 constexpr int kEchoLayerCount = 5;
 
 #define PEN_PROGRAM_SCALAR_FIELDS

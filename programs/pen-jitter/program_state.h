@@ -3,11 +3,10 @@
 #pragma once
 
 #include "editor/display_copy_fields.h"
+#include "editor/unit_depth_range.h"
 
 constexpr int kMaxNodes = 1024;
 constexpr int kCurveSteps = 30;
-constexpr double kProjectionNear = 0.0;
-constexpr double kProjectionFar = 1.0;
 
 // growth: the jitter's growth factor, 1.0 after every press in the drawing area, multiplied by
 // 1.01 each frame up to its cap; the noise amplitude and the anchor squares scale with it.

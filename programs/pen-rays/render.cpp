@@ -2,6 +2,7 @@
 // pointer, under an opaque orange outline and the common marks, band and tool bar. The rays
 // follow the pointer whether a button is held or not. It keeps no display state.
 #include "editor/drawing.h"
+#include "editor/stateless_display.h"
 
 namespace {
 constexpr Rgba kRayColour{0, 0, 1, 0.4f};
@@ -21,10 +22,6 @@ void EmitSegmentRays(const PathNode& a, const PathNode& b, int first, float mx, 
     glVertex3f(mx, my, 0.0f);
 }
 }  // namespace
-
-void PenApp::InitDisplayState() {}
-void PenApp::OnCanvasPress() {}
-void PenApp::OnNodePlaced(int) {}
 
 void PenApp::RenderScene() {
     BeginFrame();

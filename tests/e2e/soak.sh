@@ -22,12 +22,13 @@ minutes=${1:-5}
 seed=${PEN_SOAK_SEED:-$(date +%s)}
 
 # Random events a minute in the sanitizer build on a busy machine (a long path slows every
-# checkpoint down), so that a run takes about MINUTES per program there.
-declare -A events_per_minute=([plain]=10000 [rays]=12000 [jitter]=20000 [cycle]=21000
-    [echo]=13000)
+# checkpoint down), so that a run takes about MINUTES per program there; a program missing here
+# gets the slowest figure.
+declare -A events_per_minute=([pen-plain]=10000 [pen-rays]=12000 [pen-jitter]=20000
+    [pen-cycle]=21000 [pen-echo]=13000)
 # Every program is filled to capacity except pen-rays (unless PEN_SOAK_FILL=1), whose rays from
 # every point of a full path take seconds a frame here: it would spend its minutes waiting.
-declare -A fill=([plain]=1 [rays]=${PEN_SOAK_FILL:-0} [jitter]=1 [cycle]=1 [echo]=1)
+declare -A fill=([pen-rays]=${PEN_SOAK_FILL:-0})
 
 mkdir -p "$build"
 echo "soak: building $build"
@@ -41,16 +42,21 @@ log="$build/soak-$seed.log"
 : >"$log"
 echo "soak: seed $seed, about $minutes minutes per program, log in $log"
 failed=0
-for program in plain rays jitter cycle echo; do
-    events=$((minutes * ${events_per_minute[$program]}))
-    replay="PEN_SOAK_SEED=$seed PEN_SOAK_EVENTS=$events PEN_SOAK_FILL=${fill[$program]}"
+# Every program of the build, as the build lists them; the test case of pen-NAME is */NAME.
+while read -r program capacity; do
+    [ -n "$program" ] || continue
+    case_name=${program#pen-}
+    case_name=${case_name//[^[:alnum:]]/_}
+    events=$((minutes * ${events_per_minute[$program]:-10000}))
+    replay="PEN_SOAK_SEED=$seed PEN_SOAK_EVENTS=$events PEN_SOAK_FILL=${fill[$program]:-1}"
     start=$(date +%s)
-    if ! env $replay "$build/tests/pen-soak-e2e" --gtest_filter="*/$program" >>"$log" 2>&1; then
+    if ! env $replay "$build/tests/pen-soak-e2e" --gtest_filter="*/$case_name" \
+        </dev/null >>"$log" 2>&1; then
         failed=1
-        echo "pen-$program FAILED after $(($(date +%s) - start)) s; replay with:"
-        echo "  $replay $build/tests/pen-soak-e2e --gtest_filter='*/$program'"
+        echo "$program ($capacity nodes) FAILED after $(($(date +%s) - start)) s; replay with:"
+        echo "  $replay $build/tests/pen-soak-e2e --gtest_filter='*/$case_name'"
     fi
-done
+done <"$build/pen-programs.txt"
 
 echo
 grep '^soak ' "$log" | sed 's/^soak //' | awk '

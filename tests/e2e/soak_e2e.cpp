@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "program_list.h"
 #include "random_input.h"
 #include "x_session.h"
 
@@ -31,16 +32,6 @@ using e2e::Rect;
 using e2e::Rgb;
 using e2e::Window;
 using Clock = std::chrono::steady_clock;
-
-struct SoakCase {
-    const char* name;
-    const char* program;
-    int capacity;
-};
-
-void PrintTo(const SoakCase& c, std::ostream* out) {
-    *out << c.program;
-}
 
 constexpr uint64_t kDefaultSeed = 1;
 constexpr long kDefaultEvents = 1500;
@@ -140,7 +131,7 @@ bool IsUnlit(Rgb c) {
 }
 constexpr int kUnlitMaskPixels = 30;
 
-class SoakTest : public e2e::ProgramTest, public ::testing::WithParamInterface<SoakCase> {
+class SoakTest : public e2e::ProgramTest, public ::testing::WithParamInterface<PenProgramEntry> {
 protected:
     void SetUp() override {
         seed_ = static_cast<uint64_t>(EnvNumber("PEN_SOAK_SEED", kDefaultSeed));
@@ -154,8 +145,7 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         ScopedEnvironment asan("ASAN_OPTIONS", kAsanOptions);
         ScopedEnvironment ubsan("UBSAN_OPTIONS", kUbsanOptions);
-        program_ =
-            &Launch({std::string(PEN_BIN_DIR) + "/" + GetParam().program, PEN_BIN_DIR, {}, {}});
+        program_ = &Launch({std::string(PEN_BIN_DIR) + "/" + GetParam().name, PEN_BIN_DIR, {}, {}});
         started_ = Clock::now();
         window_ = Session().WaitForMainWindow(program_->Pid());
         ASSERT_NE(window_, e2e::kNoWindow) << "no window";
@@ -174,7 +164,7 @@ protected:
         std::ostringstream out;
         out << "replay: PEN_SOAK_SEED=" << seed_ << " PEN_SOAK_EVENTS=" << events_
             << " PEN_SOAK_FILL=" << (fillToCapacity_ ? 1 : 0) << " --gtest_filter='*/"
-            << GetParam().name << "'; last events:";
+            << TestNameOf(GetParam().name) << "'; last events:";
         for (const std::string& line : trail_) out << "\n  " << line;
         return out.str();
     }
@@ -496,7 +486,7 @@ TEST_P(SoakTest, RandomInputLeavesItRunningDrawingAndFlat) {
 
     // One line for tests/e2e/soak.sh to pick up: start is the baseline after the warm-up.
     std::ostringstream figures;
-    figures << GetParam().program << ": seed=" << seed_ << " events=" << sent_
+    figures << GetParam().name << ": seed=" << seed_ << " events=" << sent_
             << " random=" << randomSent_ << " fill=" << fillClicks_
             << " seconds=" << static_cast<long>(Seconds()) << " baseline_event=" << baselineAt
             << " rss_start_kb=" << baseline.rssKb << " rss_end_kb=" << end.rssKb
@@ -514,11 +504,9 @@ TEST_P(SoakTest, RandomInputLeavesItRunningDrawingAndFlat) {
     EXPECT_EQ(program_->Stderr(), "") << Replay();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Programs, SoakTest,
-    ::testing::Values(SoakCase{"plain", "pen-plain", 10000}, SoakCase{"rays", "pen-rays", 10000},
-                      SoakCase{"jitter", "pen-jitter", 1024}, SoakCase{"cycle", "pen-cycle", 1024},
-                      SoakCase{"echo", "pen-echo", 1024}),
-    [](const ::testing::TestParamInfo<SoakCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Programs, SoakTest, ::testing::ValuesIn(kPenPrograms),
+                         [](const ::testing::TestParamInfo<PenProgramEntry>& info) {
+                             return TestNameOf(info.param.name);
+                         });
 
 }  // namespace

@@ -270,12 +270,7 @@ bool XSession::StartWindowManager() {
 }
 
 bool XSession::WindowManagerUp() {
-    Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
-    std::vector<unsigned long> rootValue;
-    std::vector<unsigned long> selfValue;
-    return ReadLongs(display_, Root(), check, XA_WINDOW, &rootValue) && !rootValue.empty() &&
-           ReadLongs(display_, rootValue[0], check, XA_WINDOW, &selfValue) && !selfValue.empty() &&
-           selfValue[0] == rootValue[0];
+    return WindowManagerRunning(display_);
 }
 
 Window XSession::Root() const {
@@ -443,6 +438,25 @@ std::string XSession::Name(Window window) {
         XFree(name);
     }
     return result;
+}
+
+std::vector<std::string> XSession::ClassOf(Window window) {
+    XClassHint hint{};
+    if (!XGetClassHint(display_, window, &hint)) {
+        return {};
+    }
+    std::vector<std::string> result = {hint.res_name ? hint.res_name : "",
+                                       hint.res_class ? hint.res_class : ""};
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return result;
+}
+
+std::vector<unsigned long> XSession::IconOf(Window window) {
+    std::vector<unsigned long> items;
+    ReadLongs(display_, window, XInternAtom(display_, "_NET_WM_ICON", False), XA_CARDINAL, &items,
+              1 << 20);
+    return items;
 }
 
 Window XSession::TransientFor(Window window) {

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/window_identity.h"
+#include "platform/window_manager.h"
+
 namespace rec {
 
 Recorder& Gl() {
@@ -267,6 +270,9 @@ int glutGet(GLenum what) {
 void glutFullScreen() {
     Log("glutFullScreen");
 }
+void glutLeaveFullScreen() {
+    Log("glutLeaveFullScreen");
+}
 void glutReshapeWindow(int w, int h) {
     Log("glutReshapeWindow", {double(w), double(h)});
 }
@@ -279,3 +285,13 @@ void glutSwapBuffers() {
 }
 
 }  // extern "C"
+
+// The window's identity goes to the window system beside GLUT; it is logged among GLUT's calls
+// so that tests see where in the start-up it happens.
+void AnnounceWindow() {
+    Log("AnnounceWindow");
+}
+
+bool WindowManagerDoesFullScreen() {
+    return rec::Gl().managerFullScreen;
+}

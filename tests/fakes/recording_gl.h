@@ -64,6 +64,8 @@ struct Recorder {
     // What glutGet reports.
     int windowX = 101, windowY = 120, windowWidth = 640, windowHeight = 480;
     int borderWidth = 1, headerHeight = 19;
+    // Whether a window manager carries out full-screen requests.
+    bool managerFullScreen = true;
 
     // Registrations
     void (*displayFunc)() = nullptr;

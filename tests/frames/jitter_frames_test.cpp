@@ -159,6 +159,58 @@ TEST_F(JitterFrame, AnchorSquaresGrowAndTurnWithTheGrowth) {
     }
 }
 
+// One seeded frame over three nodes, worked out by hand from the rules: the six draws of each node
+// in the order anchorX, anchorY, outX, outY, inX, inY, then one turn per anchor square, every
+// result in double precision stored as single. At these growths the half side and each turn come
+// out as other floats in single precision.
+TEST_F(JitterFrame, ASeededFrameGivesTheseCoordinatesTurnsAndHalfSides) {
+    struct Expected {
+        float growth;  // before the frame, which grows it first
+        float display[3][6];
+        float turns[3];
+        float half;
+    };
+    const Expected kExpected[] = {
+        {49.92f,
+         {{200.343063f, 149.893509f, 204.285477f, 147.300964f, 196.4151f, 152.695007f},
+          {419.833832f, 180.270493f, 422.775909f, 185.054428f, 416.977203f, 175.129944f},
+          {299.863647f, 380.013519f, 296.456024f, 382.419678f, 304.136871f, 378.219116f}},
+         {-0.0451748595f, 0.0134849465f, -0.0609698072f},
+         3.16806388f},
+        {1586.0f,
+         {{210.899216f, 146.616577f, 213.069885f, 156.561691f, 209.18808f, 143.310226f},
+          {414.720764f, 188.593735f, 415.880676f, 186.729111f, 416.276001f, 179.128448f},
+          {295.668182f, 380.429718f, 310.488464f, 395.333771f, 308.34845f, 384.961914f}},
+         {-1.43524301f, 0.428427994f, -1.93706167f},
+         8.33953381f},
+    };
+    for (const Expected& e : kExpected) {
+        SCOPED_TRACE(testing::Message() << "growth " << e.growth);
+        StartApp();
+        // Each display entry is seeded on its press point; the handles are pulled after.
+        Drag(200, 150, 240, 120);
+        Drag(420, 180, 450, 230);
+        Drag(300, 380, 260, 400);
+        App().growth = e.growth;
+        srand(1);
+        Frame();
+        for (int i = 0; i < 3; ++i) {
+            const PathNode& d = App().displayNodes[i];
+            const float got[6] = {d.anchorX, d.anchorY, d.outX, d.outY, d.inX, d.inY};
+            for (int c = 0; c < 6; ++c)
+                EXPECT_EQ(got[c], e.display[i][c]) << "node " << i << ", coordinate " << c;
+        }
+        const auto turns = Gl().CallsNamed("glRotatef");
+        const auto turned = TurnedRects();
+        ASSERT_EQ(turns.size(), 3u);
+        ASSERT_EQ(turned.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(turns[i].args[0], e.turns[i]) << "anchor " << i;
+            EXPECT_EQ(Args(turned[i]), (std::vector<double>{-e.half, -e.half, e.half, e.half}));
+        }
+    }
+}
+
 // The anchor's turn is done in its own pushed matrix, after moving to the display anchor.
 TEST_F(JitterFrame, EachAnchorSquareTurnsAboutItsDisplayAnchor) {
     PlaceNodes({{100, 100}});

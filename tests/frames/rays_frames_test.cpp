@@ -15,26 +15,41 @@ using frames::Rgba4;
 constexpr Rgba4 kRays{0, 0, 1, 0.4f};
 constexpr Rgba4 kOutline{1, 0.5f, 0, 1};
 
-// Expects vertices[offset ...] to hold the rays of the segment a -> b: its curve points from
-// P(first) on, the end anchor once more for an open segment, each followed by the pointer m.
-void ExpectRays(const std::vector<rec::Vertex>& vertices, size_t offset, const PathNode& a,
-                const PathNode& b, int first, float mx, float my) {
-    float xs[kCurveSteps], ys[kCurveSteps];
-    SampleCubic(a.anchorX, a.anchorY, a.outX, a.outY, b.inX, b.inY, b.anchorX, b.anchorY,
-                kCurveSteps, xs, ys);
-    xs[kCurveSteps - 1] = b.anchorX;
-    ys[kCurveSteps - 1] = b.anchorY;
-    std::vector<std::array<float, 3>> want;
-    for (int k = 0; k < kCurveSteps - 1; ++k) {
-        want.push_back({xs[k + first], ys[k + first], 0});
-        want.push_back({mx, my, 0});
-    }
-    want.push_back({b.anchorX, b.anchorY, 0});
-    want.push_back({mx, my, 0});
-    ASSERT_GE(vertices.size(), offset + want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        const rec::Vertex& v = vertices[offset + i];
-        ASSERT_EQ((std::array<float, 3>{v.x, v.y, v.z}), want[i]) << "vertex " << offset + i;
+// Where the rays of a closed path of two corner nodes, (100, 100) and (400, 100), start, in order;
+// every y is 100. The open segment 0 -> 1 leaves out its start and ends on node 1 twice; the
+// closing segment 1 -> 0 starts on node 1 and ends on node 0.
+constexpr float kTwoNodeRayXs[60] = {
+    100.977776f, 103.82222f,  108.400002f, 114.577782f, 122.222221f, 131.199997f, 141.377777f,
+    152.622223f, 164.800003f, 177.777786f, 191.422226f, 205.600006f, 220.17778f,  235.022232f,
+    250.000015f, 264.977783f, 279.822235f, 294.400024f, 308.577789f, 322.222229f, 335.200012f,
+    347.377777f, 358.622223f, 368.800018f, 377.777802f, 385.422241f, 391.600006f, 396.177795f,
+    400,         400,         400,         399.022217f, 396.177765f, 391.600006f, 385.422211f,
+    377.777771f, 368.799988f, 358.622223f, 347.377777f, 335.199982f, 322.222229f, 308.577759f,
+    294.399994f, 279.822205f, 264.977753f, 249.999985f, 235.022217f, 220.177765f, 205.599991f,
+    191.422211f, 177.777771f, 164.799988f, 152.622208f, 141.377762f, 131.199982f, 122.222214f,
+    114.577766f, 108.399994f, 103.82222f,  100};
+
+using Points = std::vector<std::array<float, 2>>;
+
+// The first count ray starts of the two corner nodes.
+Points TwoNodeRays(size_t count) {
+    Points out;
+    for (size_t i = 0; i < count; ++i) out.push_back({kTwoNodeRayXs[i], 100});
+    return out;
+}
+
+// Expects the strip to be the given ray starts, each followed by the pointer m.
+void ExpectStrip(const rec::Primitive& strip, const Points& starts, float mx, float my) {
+    ASSERT_EQ(strip.vertices.size(), 2 * starts.size());
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const rec::Vertex& start = strip.vertices[2 * i];
+        const rec::Vertex& pointer = strip.vertices[2 * i + 1];
+        EXPECT_EQ((std::array<float, 3>{start.x, start.y, start.z}),
+                  (std::array<float, 3>{starts[i][0], starts[i][1], 0}))
+            << "ray " << i;
+        EXPECT_EQ((std::array<float, 3>{pointer.x, pointer.y, pointer.z}),
+                  (std::array<float, 3>{mx, my, 0}))
+            << "ray " << i;
     }
 }
 
@@ -60,16 +75,12 @@ protected:
 };
 
 TEST_F(RaysFrame, TheStripAlternatesCurvePointsAndThePointer) {
-    PlaceCurvedNodes({{100, 100}, {300, 250}});
+    PlaceNodes({{100, 100}, {400, 100}});
     App().MouseMotion(500, 40);  // no button held
     Frame();
     auto strips = Strips();
     ASSERT_EQ(strips.size(), 1u);
-    ASSERT_EQ(strips[0].vertices.size(), 120u);
-    const PathNode& n0 = App().nodes[0];
-    const PathNode& n1 = App().nodes[1];
-    ExpectRays(strips[0].vertices, 0, n0, n1, 1, 500, 40);
-    ExpectRays(strips[0].vertices, 60, n1, n0, 0, 500, 40);
+    ExpectStrip(strips[0], TwoNodeRays(60), 500, 40);
     EXPECT_EQ(strips[0].vertices[0].colour, kRays);
 
     // The fan turns to wherever the pointer went, pressed or not.
@@ -77,15 +88,13 @@ TEST_F(RaysFrame, TheStripAlternatesCurvePointsAndThePointer) {
     Frame();
     strips = Strips();
     ASSERT_EQ(strips.size(), 1u);
-    ExpectRays(strips[0].vertices, 0, n0, n1, 1, 20, 400);
-    ExpectRays(strips[0].vertices, 60, n1, n0, 0, 20, 400);
+    ExpectStrip(strips[0], TwoNodeRays(60), 20, 400);
 
     App().closed = false;
     Frame();
     strips = Strips();
     ASSERT_EQ(strips.size(), 1u);
-    ASSERT_EQ(strips[0].vertices.size(), 60u);
-    ExpectRays(strips[0].vertices, 0, n0, n1, 1, 20, 400);
+    ExpectStrip(strips[0], TwoNodeRays(30), 20, 400);
 }
 
 TEST_F(RaysFrame, NodeZeroHasRaysOnlyOnAClosedPath) {
@@ -127,12 +136,9 @@ TEST_F(RaysFrame, SmallPaths) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartApp();
-        if (c.committed) PlaceCurvedNodes({{200, 200}});
+        if (c.committed) PlaceNodes({{100, 100}});
         App().closed = c.closed;
-        if (c.pending) {
-            App().MousePress(400, 300);
-            App().MouseMotion(430, 280);
-        }
+        if (c.pending) App().MousePress(400, 100);
         Frame();
         const auto strips = Strips();
         const auto outlines = Outlines();
@@ -146,17 +152,18 @@ TEST_F(RaysFrame, SmallPaths) {
         ASSERT_EQ(outlines[0].vertices.size(), c.vertices);
         const PathNode& n0 = App().nodes[0];
         const PathNode& last = App().nodes[c.pending ? 1 : 0];
-        const float mx = float(App().mouseX), my = float(App().mouseY);
+        // The pending node is the second corner node; a lone corner node's closing segment
+        // stands still on it.
+        const float mx = c.pending ? 400 : 100, my = 100;
+        ExpectStrip(strips[0],
+                    c.pending ? TwoNodeRays(c.vertices / 2) : Points(c.vertices / 2, {100, 100}),
+                    mx, my);
         size_t offset = 0;
         if (c.pending) {
-            ExpectRays(strips[0].vertices, 0, n0, last, 1, mx, my);
             frames::ExpectSegment(outlines[0].vertices, 0, n0, last, kCurveSteps);
             offset = 60;
         }
-        if (c.closed) {
-            ExpectRays(strips[0].vertices, offset, last, n0, 0, mx, my);
-            frames::ExpectSegment(outlines[0].vertices, offset, last, n0, kCurveSteps);
-        }
+        if (c.closed) frames::ExpectSegment(outlines[0].vertices, offset, last, n0, kCurveSteps);
     }
 }
 

@@ -92,6 +92,52 @@ TEST(DecodeDib, RefusesDamagedFilesWithTheFittingError) {
     }
 }
 
+// A row's runs may reach to the end of its padding to 32 bits and not one pixel further, encoded
+// or absolute. What they put there is dropped: the rows above stay black.
+TEST(DecodeDib, ClipsRunsAtTheEndOfTheRowsPadding) {
+    const struct {
+        int bitsPerPixel;
+        int32_t width;
+        uint32_t reach;  // the pixels a row may cover
+    } kCases[] = {
+        {8, 1, 4}, {8, 3, 4}, {8, 4, 4}, {8, 5, 8}, {8, 8, 8},  {8, 9, 12},
+        {4, 1, 8}, {4, 3, 8}, {4, 7, 8}, {4, 8, 8}, {4, 9, 16}, {4, 17, 24},
+    };
+    for (const auto& c : kCases) {
+        for (bool absolute : {false, true}) {
+            for (uint32_t count : {c.reach, c.reach + 1}) {
+                SCOPED_TRACE(::testing::Message()
+                             << c.bitsPerPixel << " bits, width " << c.width
+                             << (absolute ? ", absolute run of " : ", run of ") << count);
+                // Index 1 (red) for every pixel; at 4 bits each byte holds two.
+                const uint8_t red = c.bitsPerPixel == 8 ? 0x01 : 0x11;
+                Bytes codes;
+                if (absolute) {
+                    const size_t bytes = c.bitsPerPixel == 8 ? count : (count + 1) / 2;
+                    codes = {0, static_cast<uint8_t>(count)};
+                    codes.insert(codes.end(), bytes, red);
+                    codes.resize(codes.size() + bytes % 2, 0);
+                } else {
+                    codes = {static_cast<uint8_t>(count), red};
+                }
+                codes.insert(codes.end(), {0, 0, 0, 0, 0, 1});
+                DibError error = DibError::None;
+                const ImagePtr image =
+                    Decode(BuildBmp(Rle(c.bitsPerPixel, c.width, 3, codes)), &error);
+                if (count > c.reach) {
+                    EXPECT_EQ(image, nullptr);
+                    EXPECT_EQ(error, DibError::ConversionError);
+                    continue;
+                }
+                ASSERT_NE(image, nullptr);
+                Rows rows(3, std::vector<uint32_t>(c.width, kBlack));
+                rows[0].assign(c.width, kRed);
+                EXPECT_EQ(Pixels(*image), RgbBytes(rows));
+            }
+        }
+    }
+}
+
 // Each kind ends with data it cannot do without, so every shorter copy must fail, and fail
 // without reading past its end.
 TEST(DecodeDib, RefusesEveryTruncationOfAGoodFile) {

@@ -112,6 +112,21 @@ TEST_F(CycleState, TheFollowStepEasesEveryFieldTowardTheFollowedNode) {
     }
 }
 
+// The advance comes before the follow step: on frame 76 every display node already steps toward
+// the next node along, and the fill toward the other colour.
+TEST_F(CycleState, TheAdvanceFrameFollowsTheNewOffset) {
+    PlaceNodes({{100, 100}, {400, 120}, {250, 400}});
+    RunToFrame(75);
+    ASSERT_EQ(App().followOffset, 0);
+    const std::vector<PathNode> before(App().displayNodes, App().displayNodes + 3);
+    const float redBefore = App().fillRed;
+    RunToFrame(76);
+    ASSERT_EQ(App().followOffset, 1);
+    for (int i = 0; i < 3; ++i) ExpectStepToward(i, before[i], (1 + i) % 3);
+    // Toward the cool (0.5, 0.5, 1) from a fill that has spent 75 frames heading for red 1.
+    EXPECT_LT(App().fillRed, redBefore);
+}
+
 TEST_F(CycleState, TwoNodesSwapAtEveryAdvanceAndAreBackAfterTwo) {
     PlaceNodes({{100, 100}, {500, 300}});
     RunToFrame(75);

@@ -83,6 +83,29 @@ TEST(SampleCubic, HandWorkedQuarterSteps) {
     EXPECT_FLOAT_EQ(got[2].y, 60.0f);
 }
 
+// Sample k lies at the parameter reached by adding the single-precision step 1/n k times, the sum
+// carried in double. At these samples the parameter taken afresh as k / n (or as k times the
+// step) and a sum carried in float each round to other floats.
+TEST(SampleCubic, SamplesAtTheRunningSumOfTheStepExactly) {
+    const Point curve[4] = {{10.5f, -3}, {200, 40}, {-50, 90.25f}, {120, 300}};
+    struct Exact {
+        int n, k;
+        float x, y;
+    };
+    const Exact kExact[] = {
+        {30, 13, 79.2028351f, 69.3728104f}, {30, 18, 62.5919991f, 115.116013f},
+        {30, 24, 61.5240059f, 192.072021f}, {30, 27, 80.7405167f, 241.707779f},
+        {50, 26, 70.4501801f, 91.3687668f}, {50, 30, 62.5920029f, 115.115997f},
+        {50, 40, 61.5239983f, 192.071991f}, {50, 46, 86.8239288f, 252.64444f},
+    };
+    for (const Exact& e : kExact) {
+        std::vector<float> xs, ys;
+        Sample(curve, e.n, xs, ys);
+        EXPECT_EQ(xs[e.k], e.x) << "n " << e.n << ", sample " << e.k;
+        EXPECT_EQ(ys[e.k], e.y) << "n " << e.n << ", sample " << e.k;
+    }
+}
+
 TEST(SampleCubic, StraightWhenHandlesLieOnTheirAnchors) {
     const Point line[4] = {{0, 0}, {0, 0}, {90, 30}, {90, 30}};
     std::vector<float> xs, ys;

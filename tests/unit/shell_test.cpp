@@ -21,6 +21,7 @@ TEST_F(Shell, StartUpOpensTheWindowSetsTheGlStateAndGoesFullScreen) {
                                                "glutInitWindowSize",
                                                "glutInitWindowPosition",
                                                "glutCreateWindow",
+                                               "AnnounceWindow",
                                                "glEnable",
                                                "glEnable",
                                                "glEnable",
@@ -41,7 +42,6 @@ TEST_F(Shell, StartUpOpensTheWindowSetsTheGlStateAndGoesFullScreen) {
                                                "glutGet",
                                                "glutGet",
                                                "glutGet",
-                                               "glutPositionWindow",
                                                "glutFullScreen"};
     std::vector<const char*> got;
     for (const rec::Call& c : Gl().calls) got.push_back(c.name);
@@ -66,7 +66,7 @@ TEST_F(Shell, StartUpOpensTheWindowSetsTheGlStateAndGoesFullScreen) {
                                                     {},
                                                     {GL_MODELVIEW},
                                                     {}};
-    for (size_t i = 0; i < state.size(); ++i) EXPECT_EQ(Args(Gl().calls[4 + i]), state[i]);
+    for (size_t i = 0; i < state.size(); ++i) EXPECT_EQ(Args(Gl().calls[5 + i]), state[i]);
 
     EXPECT_TRUE(App().fullScreen);
     EXPECT_EQ(App().nodeCount, 0);
@@ -84,46 +84,77 @@ TEST_F(Shell, TheApplicationStartsZeroed) {
     EXPECT_EQ(App().nodes[kMaxNodes - 1].selected, 0.0f);
 }
 
-// GLUT reports the client area's corner (101, 120 here) but places the frame (1 pixel of
-// border, 19 of title), so the frame's corner is what comes back.
-TEST_F(Shell, F11LeavesForTheRecordedWindowAndReentersRecordingItAgain) {
-    EXPECT_EQ(App().savedX, 100);
-    EXPECT_EQ(App().savedY, 101);
-    EXPECT_EQ(App().savedWidth, 640);
-    EXPECT_EQ(App().savedHeight, 480);
+// The calls that change the window, in order.
+std::vector<std::string> WindowCalls() {
+    return rec::Gl().Sequence(
+        {"glutFullScreen", "glutLeaveFullScreen", "glutReshapeWindow", "glutPositionWindow"});
+}
 
+std::vector<std::vector<double>> WindowCallArgs(const char* name) {
+    std::vector<std::vector<double>> result;
+    for (const rec::Call& c : rec::Gl().CallsNamed(name)) result.push_back(Args(c));
+    return result;
+}
+
+// The manager keeps the windowed place itself: no move on the way in (it would be taken as the
+// place to come back to) and nothing but leaving on the way out (a move is read as the frame's
+// corner by some managers, as the client's by others).
+TEST_F(Shell, UnderAFullScreenManagerF11OnlyEntersAndLeaves) {
+    EXPECT_TRUE(App().managerFullScreen);
     App().SpecialKey(GLUT_KEY_F11, 5, 5);
     EXPECT_FALSE(App().fullScreen);
-    ASSERT_EQ(Gl().calls.size(), 2u);
-    EXPECT_TRUE(Gl().calls[0].Is("glutReshapeWindow"));
-    EXPECT_EQ(Args(Gl().calls[0]), (std::vector<double>{640, 480}));
-    EXPECT_TRUE(Gl().calls[1].Is("glutPositionWindow"));
-    EXPECT_EQ(Args(Gl().calls[1]), (std::vector<double>{100, 101}));
+    EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"glutLeaveFullScreen"}));
 
-    // Moved and resized while windowed, then back to full screen and out again.
     Gl().windowX = 301;
-    Gl().windowY = 220;
-    Gl().windowWidth = 500;
-    Gl().windowHeight = 400;
     Gl().ClearLog();
     App().SpecialKey(GLUT_KEY_F11, 0, 0);
     EXPECT_TRUE(App().fullScreen);
-    EXPECT_EQ(Gl().Sequence({"glutPositionWindow", "glutFullScreen"}).size(), 2u);
-    App().SpecialKey(GLUT_KEY_F11, 0, 0);
-    const auto position = Gl().CallsNamed("glutPositionWindow");
-    EXPECT_EQ(Args(position.back()), (std::vector<double>{300, 201}));
-    EXPECT_EQ(Args(Gl().CallsNamed("glutReshapeWindow").back()), (std::vector<double>{500, 400}));
+    EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"glutFullScreen"}));
+    EXPECT_EQ(App().savedX, 300) << "recorded all the same";
 }
 
-TEST_F(Shell, WithoutAWindowManagerTheClientCornerIsTheFrameCorner) {
-    Gl().Reset();
-    Gl().borderWidth = 0;
-    Gl().headerHeight = 0;
-    Gl().windowX = 100;
-    Gl().windowY = 100;
-    StartApp();
-    EXPECT_EQ(App().savedX, 100);
-    EXPECT_EQ(App().savedY, 100);
+// Without a manager (or with one that leaves full screen to GLUT) the program places the window
+// itself: from the origin into full screen, and back to the recorded frame corner and size.
+TEST_F(Shell, WithoutAFullScreenManagerF11PlacesTheWindowItself) {
+    struct Case {
+        int border, header;  // the frame GLUT reports; none without a manager
+        int savedX, savedY;  // frame corner of the window at (101, 120)
+    };
+    for (const Case& c : {Case{0, 0, 101, 120}, Case{1, 19, 100, 101}}) {
+        Gl().Reset();
+        Gl().managerFullScreen = false;
+        Gl().borderWidth = c.border;
+        Gl().headerHeight = c.header;
+        StartAppLogged();
+        EXPECT_EQ(WindowCalls(),
+                  (std::vector<std::string>{"glutPositionWindow", "glutFullScreen"}));
+        EXPECT_EQ(WindowCallArgs("glutPositionWindow"), (std::vector<std::vector<double>>{{0, 0}}))
+            << "to the origin before full screen";
+        EXPECT_EQ(App().savedX, c.savedX);
+        EXPECT_EQ(App().savedY, c.savedY);
+        EXPECT_EQ(App().savedWidth, 640);
+        EXPECT_EQ(App().savedHeight, 480);
+
+        Gl().ClearLog();
+        App().SpecialKey(GLUT_KEY_F11, 5, 5);
+        EXPECT_FALSE(App().fullScreen);
+        EXPECT_EQ(WindowCalls(),
+                  (std::vector<std::string>{"glutReshapeWindow", "glutPositionWindow"}));
+        EXPECT_EQ(WindowCallArgs("glutReshapeWindow"),
+                  (std::vector<std::vector<double>>{{640, 480}}));
+        EXPECT_EQ(WindowCallArgs("glutPositionWindow"),
+                  (std::vector<std::vector<double>>{{double(c.savedX), double(c.savedY)}}));
+
+        // Moved and resized while windowed, then back to full screen and out again.
+        Gl().windowX = 301 + c.border;
+        Gl().windowY = 220 + c.header;
+        Gl().windowWidth = 500;
+        Gl().windowHeight = 400;
+        App().SpecialKey(GLUT_KEY_F11, 0, 0);
+        App().SpecialKey(GLUT_KEY_F11, 0, 0);
+        EXPECT_EQ(WindowCallArgs("glutPositionWindow").back(), (std::vector<double>{301, 220}));
+        EXPECT_EQ(WindowCallArgs("glutReshapeWindow").back(), (std::vector<double>{500, 400}));
+    }
 }
 
 TEST_F(Shell, OtherSpecialKeysDoNothing) {

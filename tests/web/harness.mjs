@@ -12,8 +12,11 @@ import { serve } from '../../web/serve.mjs';
 
 const top = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const kSite = process.env.PEN_WEB_SITE || join(top, 'build-web', 'site');
-export const kPrograms = (await readFile(join(top, 'build-web', 'wasm', 'programs.txt'), 'utf8'))
-  .split('\n').filter(Boolean);
+// The build's programs, one "NAME CAPACITY" a line.
+export const kCapacities = Object.fromEntries(
+  (await readFile(join(top, 'build-web', 'wasm', 'pen-programs.txt'), 'utf8'))
+    .split('\n').filter(Boolean).map((line) => line.split(' ')).map(([n, c]) => [n, Number(c)]));
+export const kPrograms = Object.keys(kCapacities);
 
 export const kWidth = 800;
 export const kHeight = 600;

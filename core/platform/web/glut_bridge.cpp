@@ -7,6 +7,7 @@ extern "C" {
 // glut_bridge.js
 void PenWebInstallInput(void);
 void PenWebFillPage(void);
+void PenWebLeavePage(void);
 void PenWebSetCanvas(int width, int height);
 void PenWebForceExit(int status);
 }
@@ -51,6 +52,10 @@ int PenWebGet(GLenum what) {
 // action and is a page control of its own.
 void PenWebFullScreen(void) {
     PenWebFillPage();
+}
+
+void PenWebLeaveFullScreen(void) {
+    PenWebLeavePage();
 }
 
 void PenWebReshapeWindow(int width, int height) {

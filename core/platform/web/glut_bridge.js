@@ -4,6 +4,7 @@ mergeInto(LibraryManager.library, {
   $PenWeb__deps: ['$GLUT', '$Browser'],
   $PenWeb: {
     fill: false,
+    windowed: [0, 0],
 
     layout: function(width, height) {
       if (ABORT) return;
@@ -95,8 +96,17 @@ mergeInto(LibraryManager.library, {
 
   PenWebFillPage__deps: ['$PenWeb'],
   PenWebFillPage: function() {
+    if (!PenWeb.fill) PenWeb.windowed = [Module['canvas'].width, Module['canvas'].height];
     PenWeb.fill = true;
     PenWeb.fillPage();
+  },
+
+  // Back to the size the canvas had before it filled the page.
+  PenWebLeavePage__deps: ['$PenWeb'],
+  PenWebLeavePage: function() {
+    if (!PenWeb.fill) return;
+    PenWeb.fill = false;
+    PenWeb.layout(PenWeb.windowed[0], PenWeb.windowed[1]);
   },
 
   PenWebSetCanvas__deps: ['$PenWeb'],

@@ -20,6 +20,7 @@ void PenWebInit(int* argc, char** argv);
 void PenWebKeyboardFunc(void (*callback)(unsigned char key, int x, int y));
 int PenWebGet(GLenum what);
 void PenWebFullScreen(void);
+void PenWebLeaveFullScreen(void);
 void PenWebReshapeWindow(int width, int height);
 void PenWebPositionWindow(int x, int y);
 void PenWebMainLoop(void);
@@ -33,6 +34,7 @@ void PenWebMainLoop(void);
 #define glutKeyboardFunc PenWebKeyboardFunc
 #define glutGet PenWebGet
 #define glutFullScreen PenWebFullScreen
+#define glutLeaveFullScreen PenWebLeaveFullScreen
 #define glutReshapeWindow PenWebReshapeWindow
 #define glutPositionWindow PenWebPositionWindow
 #define glutMainLoop PenWebMainLoop
