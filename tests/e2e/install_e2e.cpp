@@ -1,8 +1,12 @@
-// The installed layout at work: the build installed into a temporary prefix, each program started
-// through the installed launcher from a folder without pictures, as a menu or a shell would.
+// The installed layout at work: the build installed into a temporary prefix (or, with
+// PEN_INSTALLED_PREFIX set, what is already installed there, as the package test does), each
+// program started through its desktop entry's Exec= line from a folder without pictures, as a
+// menu would.
 #include <X11/keysym.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +34,36 @@ bool HasLine(const std::string& text, const std::string& line) {
     return false;
 }
 
+// The value of key in a desktop entry; "" when it has none.
+std::string EntryValue(const std::string& text, const std::string& key) {
+    std::istringstream lines(text);
+    std::string each;
+    while (std::getline(lines, each)) {
+        if (each.rfind(key + "=", 0) == 0) {
+            return each.substr(key.size() + 1);
+        }
+    }
+    return "";
+}
+
+// An Exec= line as its words; the entries need none of the quoting the format allows.
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    std::string word;
+    while (in >> word) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
 bool IsOpaqueWhite(Rgb c) {
     return e2e::IsBright(c, 240);
 }
@@ -44,6 +78,12 @@ class InstallTest : public e2e::ProgramTest {
 protected:
     // One installation for all the cases in this process.
     static void SetUpTestSuite() {
+        const char* installed = getenv("PEN_INSTALLED_PREFIX");
+        if (installed != nullptr && *installed != '\0') {
+            prefix_ = installed;
+            installed_ = true;
+            return;
+        }
         char pattern[] = "/tmp/pen-install-XXXXXX";
         if (mkdtemp(pattern) == nullptr) {
             return;
@@ -67,6 +107,10 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(installed_) << "cmake --install failed:\n" << installLog_; }
 
+    static std::string EntryOf(const std::string& program) {
+        return e2e::ReadWholeFile(prefix_ + "/share/applications/" + program + ".desktop");
+    }
+
     static std::string folder_;
     static std::string prefix_;
     static bool installed_;
@@ -78,7 +122,7 @@ std::string InstallTest::prefix_;
 bool InstallTest::installed_ = false;
 std::string InstallTest::installLog_;
 
-TEST_F(InstallTest, EachDesktopEntryStartsItsProgramInThePicturesFolder) {
+TEST_F(InstallTest, EachDesktopEntryStartsItsProgramInThePicturesFolderWithItsIconAndPage) {
     const fs::path pictures = fs::path(prefix_) / "share" / "pen-programs";
     for (const char* picture : {"white.bmp", "pen.bmp", "arrow.bmp"}) {
         EXPECT_TRUE(fs::is_regular_file(pictures / picture)) << picture << " not installed";
@@ -92,18 +136,35 @@ TEST_F(InstallTest, EachDesktopEntryStartsItsProgramInThePicturesFolder) {
             << entry << ":\n"
             << text;
         EXPECT_TRUE(HasLine(text, "Path=" + pictures.string())) << entry << ":\n" << text;
+        EXPECT_TRUE(HasLine(text, std::string("Icon=") + program.name)) << entry << ":\n" << text;
+        EXPECT_EQ(Lower(EntryValue(text, "StartupWMClass")), program.name) << entry;
+        for (int size : {48, 64, 128, 256}) {
+            const std::string side = std::to_string(size);
+            const fs::path icon = fs::path(prefix_) / "share/icons/hicolor" / (side + "x" + side) /
+                                  "apps" / (std::string(program.name) + ".png");
+            EXPECT_TRUE(fs::is_regular_file(icon)) << icon << " not installed";
+        }
+        const fs::path page =
+            fs::path(prefix_) / "share/man/man1" / (std::string(program.name) + ".1.gz");
+        EXPECT_TRUE(fs::is_regular_file(page)) << page << " not installed";
     }
 }
 
 class InstalledProgramTest : public InstallTest,
                              public ::testing::WithParamInterface<PenProgramEntry> {};
 
-TEST_P(InstalledProgramTest, StartsFromAnotherFolderWithItsIconsAndEndsOnEsc) {
+TEST_P(InstalledProgramTest, StartsFromItsEntryNamedToTheDesktopWithItsIconsAndEndsOnEsc) {
+    const std::string name = GetParam().name;
+    const std::string entry = EntryOf(name);
+    const std::vector<std::string> exec = Words(EntryValue(entry, "Exec"));
+    ASSERT_FALSE(exec.empty()) << "no Exec= in the entry of " << name << ":\n" << entry;
     StartSession(true);
     ASSERT_FALSE(HasFatalFailure());
+    const std::string wmClass = EntryValue(entry, "StartupWMClass");
     // No pictures in the program's folder: only the launcher can make it find them. The
     // launcher replaces itself with the program, so its pid is the program's.
-    e2e::Program& program = Launch({prefix_ + "/bin/pen-launch", "", {}, {GetParam().name}});
+    e2e::Program& program =
+        Launch({exec[0], "", {}, std::vector<std::string>(exec.begin() + 1, exec.end())});
     ASSERT_TRUE(program.Started());
     const e2e::Window window = Session().WaitForMainWindow(program.Pid());
     ASSERT_NE(window, e2e::kNoWindow) << "no window of the launcher's process";
@@ -120,6 +181,25 @@ TEST_P(InstalledProgramTest, StartsFromAnotherFolderWithItsIconsAndEndsOnEsc) {
         EXPECT_GT(bar.Count(icon, IsOpaqueWhite), 30) << "icon at x " << icon.x;
         EXPECT_GT(bar.Count(icon, IsDark), 30) << "no texture on the icon at x " << icon.x;
     }
+
+    EXPECT_EQ(Session().ClassOf(window), (std::vector<std::string>{name, wmClass}));
+    EXPECT_EQ(Session().Name(window), "") << "the title stays empty";
+    // The window icon at 16, 32 and 48 pixels, each at least partly opaque.
+    const std::vector<unsigned long> icon = Session().IconOf(window);
+    size_t at = 0;
+    for (unsigned long side : {16ul, 32ul, 48ul}) {
+        ASSERT_LE(at + 2, icon.size()) << "no " << side << " pixel icon";
+        EXPECT_EQ(icon[at], side);
+        ASSERT_EQ(icon[at + 1], side);
+        const auto pixels = icon.begin() + static_cast<long>(at) + 2;
+        ASSERT_LE(at + 2 + side * side, icon.size());
+        EXPECT_GT(std::count_if(pixels, pixels + static_cast<long>(side * side),
+                                [](unsigned long argb) { return argb >> 24 == 0xFF; }),
+                  static_cast<long>(side * side / 2))
+            << side << " pixel icon";
+        at += 2 + side * side;
+    }
+    EXPECT_EQ(at, icon.size());
 
     Session().Key(window, XK_Escape);
     e2e::ExitStatus status;

@@ -160,6 +160,10 @@ public:
     // Descendant of window with WM_NAME name; kNoWindow if there is none.
     Window ChildNamed(Window window, const std::string& name);
     std::string Name(Window window);
+    // WM_CLASS as instance and class; empty when the window has none.
+    std::vector<std::string> ClassOf(Window window);
+    // The items of _NET_WM_ICON: for each size its width and height, then its pixels.
+    std::vector<unsigned long> IconOf(Window window);
     Window TransientFor(Window window);
     pid_t PidOf(Window window);
     bool IsMapped(Window window);
