@@ -63,7 +63,7 @@ PEN_INLINE Doubles<4> Splat<Doubles<4>>(double value) {
 template <typename V>
 struct Axis {
     V p0, p1, p2, d01, d12, d23;
-    PEN_INLINE V At(V t) const {
+    PEN_INLINE V At(const V& t) const {
         const V q0 = p0 + t * d01, q1 = p1 + t * d12, q2 = p2 + t * d23;
         const V r0 = q0 + t * (q1 - q0), r1 = q1 + t * (q2 - q1);
         return r0 + t * (r1 - r0);
@@ -80,8 +80,8 @@ PEN_INLINE Axis<V> MakeAxis(float p0, float p1, float p2, float p3) {
 
 // The W samples whose numbers are in ks, stored from xs and ys on.
 template <int W>
-PEN_INLINE void SampleBlock(const Axis<Doubles<W>>& x, const Axis<Doubles<W>>& y, Doubles<W> steps,
-                            Doubles<W> ks, float* xs, float* ys) {
+PEN_INLINE void SampleBlock(const Axis<Doubles<W>>& x, const Axis<Doubles<W>>& y,
+                            const Doubles<W>& steps, const Doubles<W>& ks, float* xs, float* ys) {
     const Doubles<W> t = ks * steps;
     const Floats<W> fx = __builtin_convertvector(x.At(t), Floats<W>);
     const Floats<W> fy = __builtin_convertvector(y.At(t), Floats<W>);
