@@ -78,27 +78,50 @@ class InstallTest : public e2e::ProgramTest {
 protected:
     // One installation for all the cases in this process.
     static void SetUpTestSuite() {
-        const char* installed = getenv("PEN_INSTALLED_PREFIX");
-        if (installed != nullptr && *installed != '\0') {
-            prefix_ = installed;
-            installed_ = true;
-            return;
-        }
         char pattern[] = "/tmp/pen-install-XXXXXX";
         if (mkdtemp(pattern) == nullptr) {
             return;
         }
         folder_ = pattern;
-        prefix_ = folder_ + "/prefix";
-        const std::string log = folder_ + "/install.log";
-        const std::string command = std::string("'") + PEN_CMAKE_COMMAND + "' --install '" +
-                                    PEN_BUILD_DIR + "' --prefix '" + prefix_ + "' >'" + log +
-                                    "' 2>&1";
-        installed_ = std::system(command.c_str()) == 0;
-        installLog_ = e2e::ReadWholeFile(log);
+        const char* installed = getenv("PEN_INSTALLED_PREFIX");
+        if (installed != nullptr && *installed != '\0') {
+            prefix_ = installed;
+            installed_ = true;
+        } else {
+            prefix_ = folder_ + "/prefix";
+            const std::string log = folder_ + "/install.log";
+            const std::string command = std::string("'") + PEN_CMAKE_COMMAND + "' --install '" +
+                                        PEN_BUILD_DIR + "' --prefix '" + prefix_ + "' >'" + log +
+                                        "' 2>&1";
+            installed_ = std::system(command.c_str()) == 0;
+            installLog_ = e2e::ReadWholeFile(log);
+        }
+        WriteWindowManagerRules();
+    }
+
+    // A window manager applies its per-program rules when it takes a window on, finding them by
+    // WM_CLASS, so a rule that took effect shows that the class was there by then; reading the
+    // property back later cannot. openbox, finding no configuration in its private home, reads
+    // the one in XDG_CONFIG_DIRS: there each program's entry's class puts its window on every
+    // desktop, which the window's _NET_WM_DESKTOP then shows.
+    static void WriteWindowManagerRules() {
+        const fs::path rules = fs::path(folder_) / "xdg" / "openbox" / "rc.xml";
+        std::error_code error;
+        fs::create_directories(rules.parent_path(), error);
+        std::ofstream out(rules);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            << "<openbox_config xmlns=\"http://openbox.org/3.4/rc\"><applications>\n";
+        for (const PenProgramEntry& program : kPenPrograms) {
+            out << "<application name=\"" << program.name << "\" class=\""
+                << EntryValue(EntryOf(program.name), "StartupWMClass")
+                << "\"><desktop>all</desktop></application>\n";
+        }
+        out << "</applications></openbox_config>\n";
+        setenv("XDG_CONFIG_DIRS", (fs::path(folder_) / "xdg").c_str(), 1);
     }
 
     static void TearDownTestSuite() {
+        unsetenv("XDG_CONFIG_DIRS");
         std::error_code error;
         if (!folder_.empty()) {
             fs::remove_all(folder_, error);
@@ -183,6 +206,9 @@ TEST_P(InstalledProgramTest, StartsFromItsEntryNamedToTheDesktopWithItsIconsAndE
     }
 
     EXPECT_EQ(Session().ClassOf(window), (std::vector<std::string>{name, wmClass}));
+    unsigned long desktop = 0;
+    EXPECT_TRUE(Session().Cardinal(window, "_NET_WM_DESKTOP", &desktop) && desktop == 0xFFFFFFFFul)
+        << "the manager took the window on without its class (desktop " << desktop << ")";
     EXPECT_EQ(Session().Name(window), "") << "the title stays empty";
     // The window icon at 16, 32 and 48 pixels, each at least partly opaque.
     const std::vector<unsigned long> icon = Session().IconOf(window);

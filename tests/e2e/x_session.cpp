@@ -459,6 +459,10 @@ std::vector<unsigned long> XSession::IconOf(Window window) {
     return items;
 }
 
+bool XSession::Cardinal(Window window, const std::string& property, unsigned long* value) {
+    return ReadCardinal(display_, window, XInternAtom(display_, property.c_str(), False), value);
+}
+
 Window XSession::TransientFor(Window window) {
     Window owner = None;
     if (!XGetTransientForHint(display_, window, &owner)) {

@@ -164,6 +164,8 @@ public:
     std::vector<std::string> ClassOf(Window window);
     // The items of _NET_WM_ICON: for each size its width and height, then its pixels.
     std::vector<unsigned long> IconOf(Window window);
+    // The first item of the CARDINAL property named property; false when it is missing.
+    bool Cardinal(Window window, const std::string& property, unsigned long* value);
     Window TransientFor(Window window);
     pid_t PidOf(Window window);
     bool IsMapped(Window window);
