@@ -1,7 +1,8 @@
-// make-menu-icon NAME FOLDER SOURCE: renders the program's icon drawing (DrawMenuIcon, linked in
-// from programs/NAME/) as FOLDER/NAME-S.png for each menu size S, and writes SOURCE, the C++ file
-// that gives the program its window's name and icon (kWindowIdentity), so that the window icon's
-// pixels are compiled into the program instead of read at run time.
+// make-menu-icon NAME CLASS FOLDER SOURCE: renders the program's icon drawing (DrawMenuIcon,
+// linked in from programs/NAME/) as FOLDER/NAME-S.png for each menu size S, and writes SOURCE,
+// the C++ file that gives the program its window's WM_CLASS (NAME, CLASS) and icon
+// (kWindowIdentity), so that the window icon's pixels are compiled into the program instead of
+// read at run time.
 
 #include <png.h>
 
@@ -46,14 +47,7 @@ std::vector<uint8_t> Render(int side) {
     return canvas.Rgba();
 }
 
-// The class is the instance capitalised, as toolkits derive it from a program's name.
-std::string ClassName(const std::string& name) {
-    std::string result = name;
-    if (!result.empty() && result[0] >= 'a' && result[0] <= 'z') result[0] -= 'a' - 'A';
-    return result;
-}
-
-bool WriteIdentity(const std::string& path, const std::string& name) {
+bool WriteIdentity(const std::string& path, const std::string& name, const std::string& wmClass) {
     FILE* file = std::fopen(path.c_str(), "w");
     if (file == nullptr) return false;
     std::fprintf(file, "// Made by make-menu-icon from programs/%s/menu_icon.cpp.\n", name.c_str());
@@ -74,19 +68,19 @@ bool WriteIdentity(const std::string& path, const std::string& name) {
     }
     std::fprintf(file, "};\n}  // namespace\n\n");
     std::fprintf(file, "const WindowIdentity kWindowIdentity = {\"%s\", \"%s\", kIcon, %zu};\n",
-                 name.c_str(), ClassName(name).c_str(), length);
+                 name.c_str(), wmClass.c_str(), length);
     return std::fclose(file) == 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: make-menu-icon NAME FOLDER SOURCE\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: make-menu-icon NAME CLASS FOLDER SOURCE\n");
         return 2;
     }
     const std::string name = argv[1];
-    const std::string folder = argv[2];
+    const std::string folder = argv[3];
     for (int side : kMenuSizes) {
         const std::string path = folder + "/" + name + "-" + std::to_string(side) + ".png";
         if (!WritePng(path, side, Render(side))) {
@@ -94,8 +88,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (!WriteIdentity(argv[3], name)) {
-        std::fprintf(stderr, "make-menu-icon: cannot write %s\n", argv[3]);
+    if (!WriteIdentity(argv[4], name, argv[2])) {
+        std::fprintf(stderr, "make-menu-icon: cannot write %s\n", argv[4]);
         return 1;
     }
     return 0;

@@ -5,7 +5,8 @@
 // The replay is the floor of any program that draws this picture in immediate mode.
 //   NAME-cpu-ratio [--nodes N|max ...] [--rounds R] [--round-seconds S] [--only frame|replay]
 // Prints one row per node count: program, nodes, the median frame and replay times in
-// microseconds and the median over the pairs of frame time over replay time. The node counts
+// microseconds, the median over the pairs of frame time over replay time, and the frame's random
+// draws. The node counts
 // default to 100 and the capacity. With --only it runs that side alone, for a profiler.
 #include <time.h>
 
@@ -160,8 +161,9 @@ int main(int argc, char** argv) {
             replayTimes.push_back(q);
             ratios.push_back(f / q);
         }
-        std::printf("%s\t%d\t%.1f\t%.1f\t%.2f\n", PEN_PROGRAM_NAME, nodes, 1e6 * Median(frameTimes),
-                    1e6 * Median(replayTimes), runFrame && runReplay ? Median(ratios) : 0.0);
+        std::printf("%s\t%d\t%.1f\t%.1f\t%.2f\t%d\n", PEN_PROGRAM_NAME, nodes,
+                    1e6 * Median(frameTimes), 1e6 * Median(replayTimes),
+                    runFrame && runReplay ? Median(ratios) : 0.0, draws);
         std::fflush(stdout);
     }
     return 0;

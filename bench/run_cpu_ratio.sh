@@ -18,13 +18,13 @@ programs=("$@")
 if [ ${#programs[@]} -eq 0 ]; then
     for ratio in "$build"/bench/*-cpu-ratio; do programs+=("$(basename "$ratio" -cpu-ratio)"); done
 fi
-row='%-10s %6s %12s %12s %7s\n'
-printf "$row" program nodes frame_us replay_us ratio
+row='%-10s %6s %12s %12s %7s %11s\n'
+printf "$row" program nodes frame_us replay_us ratio rand_draws
 for program in "${programs[@]}"; do
     "$build/bench/$program-cpu-ratio" --rounds "${PEN_RATIO_ROUNDS:-7}" \
         --round-seconds "${PEN_RATIO_ROUND_SECONDS:-0.5}" |
-        while IFS=$'\t' read -r name nodes frame replay ratio; do
-            printf "$row" "$name" "$nodes" "$frame" "$replay" "$ratio"
+        while IFS=$'\t' read -r name nodes frame replay ratio draws; do
+            printf "$row" "$name" "$nodes" "$frame" "$replay" "$ratio" "$draws"
         done
 done
 echo

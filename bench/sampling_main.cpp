@@ -13,12 +13,13 @@
 
 #include "bench_args.h"
 #include "editor/path.h"
+#include "editor/sampling_paths.h"
 #include "reference/running_sum_sampling.h"
 
 namespace {
 
 constexpr int kSegments = 512;
-constexpr int kStepCounts[] = {30, 50};
+constexpr int kStepCounts[] = {30, 50, 1000};
 
 using Sampler = void (*)(float, float, float, float, float, float, float, float, int, float*,
                          float*);
@@ -74,6 +75,9 @@ int main(int argc, char** argv) {
 
     std::vector<Form> forms = {{"running sum", SampleCubicRunningSum},
                                {"SampleCubic", SampleCubic}};
+    for (SamplingPath path : kSamplingPaths)
+        if (SamplingPathRuns(path))
+            forms.push_back({SamplingPathName(path), SamplingPathFunction(path)});
 
     std::printf("%-6s %-14s %10s %9s\n", "steps", "form", "ns/sample", "speed-up");
     for (int n : kStepCounts) {

@@ -30,9 +30,14 @@ bool ReadLongs(Display* display, Window window, Atom property, Atom type,
     }
     bool found = actualType == type && format == 32;
     if (found) {
-        // Xlib hands 32-bit items over as longs, whatever the size of a long.
+        // Xlib hands 32-bit items over as longs, whatever the size of a long, sign-extended
+        // where a long is wider: an icon's opaque pixels, or the all-desktops 0xFFFFFFFF,
+        // would read as huge numbers.
         auto* items = reinterpret_cast<unsigned long*>(data);
-        values->assign(items, items + count);
+        values->clear();
+        for (unsigned long i = 0; i < count; ++i) {
+            values->push_back(items[i] & 0xFFFFFFFFul);
+        }
     }
     if (data != nullptr) {
         XFree(data);

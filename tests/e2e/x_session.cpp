@@ -506,6 +506,29 @@ std::string XSession::Name(Window window) {
     return result;
 }
 
+std::vector<std::string> XSession::ClassOf(Window window) {
+    XClassHint hint{};
+    if (!XGetClassHint(display_, window, &hint)) {
+        return {};
+    }
+    std::vector<std::string> result = {hint.res_name ? hint.res_name : "",
+                                       hint.res_class ? hint.res_class : ""};
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return result;
+}
+
+std::vector<unsigned long> XSession::IconOf(Window window) {
+    std::vector<unsigned long> items;
+    ReadLongs(display_, window, XInternAtom(display_, "_NET_WM_ICON", False), XA_CARDINAL, &items,
+              1 << 20);
+    return items;
+}
+
+bool XSession::Cardinal(Window window, const std::string& property, unsigned long* value) {
+    return ReadCardinal(display_, window, XInternAtom(display_, property.c_str(), False), value);
+}
+
 Window XSession::TransientFor(Window window) {
     Window owner = None;
     if (!XGetTransientForHint(display_, window, &owner)) {

@@ -175,6 +175,12 @@ public:
     // Descendant of window with WM_NAME name; kNoWindow if there is none.
     Window ChildNamed(Window window, const std::string& name);
     std::string Name(Window window);
+    // WM_CLASS as instance and class; empty when the window has none.
+    std::vector<std::string> ClassOf(Window window);
+    // The items of _NET_WM_ICON: for each size its width and height, then its pixels.
+    std::vector<unsigned long> IconOf(Window window);
+    // The first item of the CARDINAL property named property; false when it is missing.
+    bool Cardinal(Window window, const std::string& property, unsigned long* value);
     Window TransientFor(Window window);
     pid_t PidOf(Window window);
     bool IsMapped(Window window);

@@ -1,16 +1,19 @@
-// SampleCubic writes exactly, bit for bit, what the running-sum loop writes, for a large table of
-// random segments and step counts: window coordinates and mouse integers, floats of any size,
-// nearly and fully degenerate segments, zeros of both signs, infinities, NaN and subnormals.
+// Every form of SampleCubic writes exactly, bit for bit, what the running-sum loop writes, for a
+// large table of random segments and step counts: window coordinates and mouse integers, floats
+// of any size, nearly and fully degenerate segments, zeros of both signs, infinities, NaN and
+// subnormals.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
 
 #include "editor/path.h"
+#include "editor/sampling_paths.h"
 #include "reference/running_sum_sampling.h"
 
 namespace {
@@ -108,7 +111,11 @@ std::vector<Segment> SegmentTable() {
 }
 
 // Stands in every entry the sampling must not write.
-const uint32_t kUntouched = 0x7fa5a5a5u;
+const uint32_t kUntouched = 0xfd5a5a5au;
+// Which NaN an operation on two NaNs gives depends on the order in which the compiler puts its
+// operands, for the running-sum loop as much as for any other form, so every NaN counts as one.
+// No value a program draws from can be NaN.
+const uint32_t kAnyNaN = 0x7fc00000u;
 
 using Sampler = void (*)(float, float, float, float, float, float, float, float, int, float*,
                          float*);
@@ -119,8 +126,8 @@ std::vector<uint32_t> Run(Sampler sample, const Segment& s) {
     sample(s.p[0], s.p[1], s.p[2], s.p[3], s.p[4], s.p[5], s.p[6], s.p[7], s.n, xs.data(),
            ys.data());
     std::vector<uint32_t> bits;
-    for (float v : xs) bits.push_back(Bits(v));
-    for (float v : ys) bits.push_back(Bits(v));
+    for (float v : xs) bits.push_back(std::isnan(v) ? kAnyNaN : Bits(v));
+    for (float v : ys) bits.push_back(std::isnan(v) ? kAnyNaN : Bits(v));
     return bits;
 }
 
@@ -141,7 +148,17 @@ void ExpectSameBits(Sampler sample) {
     }
 }
 
-TEST(SampleCubicBits, SameAsTheRunningSumForEveryInput) {
+TEST(SampleCubicBits, EveryPathIsTheRunningSumForEveryInput) {
+    for (SamplingPath path : kSamplingPaths) {
+        SCOPED_TRACE(SamplingPathName(path));
+        if (!SamplingPathRuns(path)) {
+            std::printf("[ SKIPPED  ] the %s path: this processor lacks it\n",
+                        SamplingPathName(path));
+            continue;
+        }
+        ExpectSameBits(SamplingPathFunction(path));
+    }
+    // And whichever path the programs get.
     ExpectSameBits(SampleCubic);
 }
 

@@ -1,0 +1,68 @@
+// The browser's GLUT brought to the desktop's behaviour where the programs rely on it. The page
+// (web/program.html) owns the canvas; glut_bridge.js does the parts that need the browser.
+#define PEN_WEB_GL_BRIDGE
+#include <GL/freeglut.h>
+
+extern "C" {
+// glut_bridge.js
+void PenWebInstallInput(void);
+void PenWebFillPage(void);
+void PenWebLeavePage(void);
+void PenWebSetCanvas(int width, int height);
+void PenWebForceExit(int status);
+}
+
+namespace {
+
+constexpr unsigned char kEscKey = 27;
+
+void (*gKeyboard)(unsigned char, int, int) = nullptr;
+
+// A page cannot close itself, and exit() leaves the redraw timer running: Esc ends the
+// runtime for good, and the page learns the status through its onExit.
+void KeyboardCallback(unsigned char key, int x, int y) {
+    if (key == kEscKey) {
+        PenWebForceExit(0);
+        return;
+    }
+    gKeyboard(key, x, y);
+}
+
+}  // namespace
+
+extern "C" {
+
+void PenWebInit(int* argc, char** argv) {
+    glutInit(argc, argv);
+    PenWebInstallInput();
+}
+
+void PenWebKeyboardFunc(void (*callback)(unsigned char key, int x, int y)) {
+    gKeyboard = callback;
+    glutKeyboardFunc(callback != nullptr ? KeyboardCallback : nullptr);
+}
+
+// A canvas has no frame around it.
+int PenWebGet(GLenum what) {
+    if (what == GLUT_WINDOW_BORDER_WIDTH || what == GLUT_WINDOW_HEADER_HEIGHT) return 0;
+    return glutGet(what);
+}
+
+// Full screen is the canvas filling the page; the browser's own full screen needs a user's
+// action and is a page control of its own.
+void PenWebFullScreen(void) {
+    PenWebFillPage();
+}
+
+void PenWebLeaveFullScreen(void) {
+    PenWebLeavePage();
+}
+
+void PenWebReshapeWindow(int width, int height) {
+    PenWebSetCanvas(width, height);
+}
+
+// The canvas has one place on the page.
+void PenWebPositionWindow(int, int) {}
+
+}  // extern "C"

@@ -1,0 +1,10 @@
+// The program window on a page: the canvas. The page's title names the program, and nothing
+// manages the canvas but the page, so the shell resizes it itself when full screen ends.
+#include "platform/window_identity.h"
+#include "platform/window_manager.h"
+
+void AnnounceWindow() {}
+
+bool WindowManagerDoesFullScreen() {
+    return false;
+}

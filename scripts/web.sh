@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the five programs for the browser into build-web/ and serves them, with an index page,
+# on http://127.0.0.1:8000/ (PEN_WEB_PORT to change it):
+#   scripts/web.sh             build and serve
+#   scripts/web.sh --build     build only (the tests do this)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/deps.sh"
+pen_install_packages "${PEN_RUN_PACKAGES[@]}" "${PEN_WEB_PACKAGES[@]}"
+
+out="$top/build-web"
+mkdir -p "$out"
+jobs=$(($(nproc) < 6 ? $(nproc) : 6))
+# Debian's emscripten optimises with a parser that its Node.js finds only here.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+# The pictures are drawn by the native generator: a build tool cannot run under emcmake.
+cmake -S "$top" -B "$out/native" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$out/native" -j"$jobs" --target make-icons >"$out/native.log" 2>&1 || {
+    tail -n 40 "$out/native.log" >&2
+    exit 1
+}
+emcmake cmake -S "$top" -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DPEN_WEB_SITE="$out/site" -DPEN_ICON_MAKER="$out/native/assets/make-icons" \
+    >"$out/configure.log" 2>&1 || {
+    cat "$out/configure.log" >&2
+    exit 1
+}
+cmake --build "$out/wasm" -j"$jobs" >"$out/wasm.log" 2>&1 || {
+    tail -n 40 "$out/wasm.log" >&2
+    exit 1
+}
+echo "Built $(cut -d" " -f1 "$out/wasm/pen-programs.txt" | xargs) into $out/site" >&2
+
+[ "${1:-}" = "--build" ] && exit 0
+exec node "$top/web/serve.mjs" "$out/site" "${PEN_WEB_PORT:-8000}"

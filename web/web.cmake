@@ -1,0 +1,55 @@
+# The browser build: each program as a page of its own in ${PEN_WEB_SITE}/NAME/ (NAME.js, its
+# WebAssembly, the page and the three pictures), and an index page of them all.
+# scripts/web.sh configures it with emcmake and serves the site.
+
+set(PEN_WEB_SITE ${CMAKE_BINARY_DIR}/site CACHE PATH "Where the pages are put")
+# Under emcmake the picture generator cannot be built for the build machine, so it comes from a
+# native build.
+set(PEN_ICON_MAKER "" CACHE FILEPATH "A native make-icons, to draw the pictures beside each page")
+
+set(PEN_WEB_DIR ${CMAKE_SOURCE_DIR}/core/platform/web)
+add_library(pen-web STATIC ${PEN_WEB_DIR}/gl_bridge.cpp ${PEN_WEB_DIR}/glut_bridge.cpp
+                           ${PEN_WEB_DIR}/message_box.cpp ${PEN_WEB_DIR}/window.cpp)
+target_include_directories(pen-web BEFORE PUBLIC ${PEN_WEB_DIR})
+target_include_directories(pen-web PUBLIC ${CMAKE_SOURCE_DIR}/core)
+
+# ASYNCIFY lets the Error box wait for its answer; only direct calls lead to it, so indirect
+# calls are left uninstrumented. The pictures are fetched into the file system by the page.
+set(PEN_WEB_LINK_OPTIONS
+  -sLEGACY_GL_EMULATION=1 -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sFORCE_FILESYSTEM=1
+  "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency]"
+  --js-library ${PEN_WEB_DIR}/glut_bridge.js -lglut -lGL)
+
+function(add_pen_web_page name)
+  add_executable(${name} ${CMAKE_SOURCE_DIR}/core/shell/main.cpp)
+  target_include_directories(${name}-core BEFORE PUBLIC ${PEN_WEB_DIR})
+  target_link_libraries(${name} PRIVATE ${name}-core pen-web)
+  target_link_options(${name} PRIVATE ${PEN_WEB_LINK_OPTIONS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PEN_WEB_SITE}/${name}
+                                           LINK_DEPENDS ${PEN_WEB_DIR}/glut_bridge.js)
+  set(PROGRAM ${name})
+  configure_file(${CMAKE_SOURCE_DIR}/web/program.html ${PEN_WEB_SITE}/${name}/index.html @ONLY)
+  if(PEN_ICON_MAKER)
+    set(dir ${PEN_WEB_SITE}/${name})
+    add_custom_command(
+      OUTPUT ${dir}/white.bmp ${dir}/pen.bmp ${dir}/arrow.bmp
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND ${PEN_ICON_MAKER} ${dir}
+      DEPENDS ${PEN_ICON_MAKER}
+      VERBATIM)
+    add_custom_target(${name}-pictures ALL DEPENDS ${dir}/white.bmp)
+  endif()
+endfunction()
+
+# The index page lists the programs in the order the build defines them, each with its picture.
+function(add_pen_web_index)
+  get_property(programs GLOBAL PROPERTY PEN_PROGRAMS)
+  set(ENTRIES "")
+  foreach(name ${programs})
+    configure_file(${CMAKE_SOURCE_DIR}/docs/${name}.png ${PEN_WEB_SITE}/pictures/${name}.png
+                   COPYONLY)
+    string(APPEND ENTRIES "    <li><a href=\"${name}/\"><img src=\"pictures/${name}.png\" "
+                          "alt=\"${name}\"><span>${name}</span></a></li>\n")
+  endforeach()
+  configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${PEN_WEB_SITE}/index.html @ONLY)
+endfunction()
