@@ -45,7 +45,7 @@ protected:
     void ExpectTextFillsItsWindow(e2e::Window text) {
         Image shot;
         Session().WaitFor("the text to be drawn", [&] {
-            shot = Session().Capture(text);
+            shot = Session().CaptureContents(text);
             return shot.Count([](Rgb c) { return c.r < 100; }) > 20;
         });
         std::set<int> levels;

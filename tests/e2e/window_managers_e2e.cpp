@@ -158,7 +158,9 @@ TEST_P(WindowManagerTest, FullScreenF11AndTheErrorBox) {
     }
     ASSERT_NO_FATAL_FAILURE(WaitForFullScreen());
     EXPECT_TRUE(Session().TopLevelsNamed("Error").empty()) << "a third box";
-    EXPECT_EQ(Shot().Count(Around(kStrayPress, 8), NotBlack), 0)
+    // A compositing manager may still show the screen as it was before full screen for a
+    // moment; a node placed by the press would stay.
+    EXPECT_TRUE(Session().WaitForNoPixels(window_, Around(kStrayPress, 8), NotBlack, 10.0))
         << "a press made while the box was open reached the editor";
     // Still the pen tool, and still running.
     ASSERT_NO_FATAL_FAILURE(DrawTriangle());

@@ -465,14 +465,16 @@ Window XSession::MainWindowOf(pid_t pid) {
 
 Window XSession::WaitForMainWindow(pid_t pid, double seconds) {
     Window found = None;
-    WaitFor(
+    // Once seen mapped it is the window, even if the program unmaps it for a moment right after
+    // (to have a manager take it on afresh).
+    bool mapped = WaitFor(
         "the program's window to be mapped",
         [&] {
             found = MainWindowOf(pid);
             return found != None && IsMapped(found);
         },
         seconds);
-    return found != None && IsMapped(found) ? found : None;
+    return mapped ? found : None;
 }
 
 std::vector<Window> XSession::TopLevelsNamed(const std::string& name) {
@@ -753,6 +755,34 @@ bool XSession::CanGrabKeyboard() {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// Puts the pixels of shot into image, shot's corner at (x, y) of the image.
+void CopyPixels(XImage* shot, int x, int y, Image* image) {
+    auto channel = [](unsigned long pixel, unsigned long mask) {
+        if (mask == 0) {
+            return uint8_t{0};
+        }
+        int shift = 0;
+        while (((mask >> shift) & 1) == 0) {
+            ++shift;
+        }
+        unsigned long top = mask >> shift;
+        return static_cast<uint8_t>(((pixel & mask) >> shift) * 255 / top);
+    };
+    for (int row = 0; row < shot->height; ++row) {
+        for (int column = 0; column < shot->width; ++column) {
+            unsigned long pixel = XGetPixel(shot, column, row);
+            Rgb& c = image->pixels[static_cast<size_t>(y + row) * image->area.width + x + column];
+            c.r = channel(pixel, shot->red_mask);
+            c.g = channel(pixel, shot->green_mask);
+            c.b = channel(pixel, shot->blue_mask);
+        }
+    }
+}
+
+}  // namespace
+
 Image XSession::Capture(Window window, const Rect& rect) {
     Image image;
     image.area = rect;
@@ -775,26 +805,7 @@ Image XSession::Capture(Window window, const Rect& rect) {
     if (shot == nullptr) {
         return image;
     }
-    auto channel = [](unsigned long pixel, unsigned long mask) {
-        if (mask == 0) {
-            return uint8_t{0};
-        }
-        int shift = 0;
-        while (((mask >> shift) & 1) == 0) {
-            ++shift;
-        }
-        unsigned long top = mask >> shift;
-        return static_cast<uint8_t>(((pixel & mask) >> shift) * 255 / top);
-    };
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            unsigned long pixel = XGetPixel(shot, x - x0, y - y0);
-            Rgb& c = image.pixels[static_cast<size_t>(y - rootY) * rect.width + (x - rootX)];
-            c.r = channel(pixel, shot->red_mask);
-            c.g = channel(pixel, shot->green_mask);
-            c.b = channel(pixel, shot->blue_mask);
-        }
-    }
+    CopyPixels(shot, x0 - rootX, y0 - rootY, &image);
     XDestroyImage(shot);
     return image;
 }
@@ -802,6 +813,23 @@ Image XSession::Capture(Window window, const Rect& rect) {
 Image XSession::Capture(Window window) {
     Rect client = Geometry(window);
     return Capture(window, {0, 0, client.width, client.height});
+}
+
+Image XSession::CaptureContents(Window window) {
+    Rect inside = Geometry(window);
+    Image image;
+    image.area = {0, 0, inside.width, inside.height};
+    image.pixels.assign(static_cast<size_t>(inside.width) * inside.height, Rgb{});
+    if (inside.width <= 0 || inside.height <= 0) {
+        return image;
+    }
+    XImage* shot = XGetImage(display_, window, 0, 0, static_cast<unsigned>(inside.width),
+                             static_cast<unsigned>(inside.height), AllPlanes, ZPixmap);
+    if (shot != nullptr) {
+        CopyPixels(shot, 0, 0, &image);
+        XDestroyImage(shot);
+    }
+    return image;
 }
 
 ::testing::AssertionResult XSession::WaitForPixels(Window window, const Rect& rect,

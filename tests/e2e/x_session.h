@@ -219,6 +219,9 @@ public:
     // screen read black.
     Image Capture(Window window, const Rect& rect);
     Image Capture(Window window);
+    // What window itself holds, whatever covers it. Under a compositing manager the screen may
+    // lag behind a window that is not full screen; the window's own contents do not.
+    Image CaptureContents(Window window);
     // Waits until at least minimum pixels of rect pass test.
     ::testing::AssertionResult WaitForPixels(Window window, const Rect& rect, const PixelTest& test,
                                              int minimum = 1, double seconds = kDefaultDeadline);
