@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The browser tests: builds the pages (scripts/web.sh --build), installs the pinned puppeteer-core
-# from the lock file, and runs the tests with Node's test runner in headless Chromium.
+# The browser tests: builds the pages (scripts/web.sh --build) and the desktop programs they are
+# compared with, installs the pinned puppeteer-core from the lock file, and runs the tests with
+# Node's test runner in headless Chromium.
 #   tests/web/run.sh [TEST FILE...]      all of tests/web/*.test.mjs by default
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,6 +12,16 @@ pen_install_packages "${PEN_WEB_PACKAGES[@]}"
 command -v npm >/dev/null || pen_install_packages npm
 
 "$top/scripts/web.sh" --build
+# The desktop programs to compare with, and the tool that replays input on them under Xvfb:
+# from the suite's normal build unless PEN_NATIVE_BUILD names another.
+export PEN_NATIVE_BUILD=${PEN_NATIVE_BUILD:-$top/build-test}
+[ -f "$PEN_NATIVE_BUILD/CMakeCache.txt" ] ||
+    cmake -S "$top" -B "$PEN_NATIVE_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$PEN_NATIVE_BUILD" -j"$(($(nproc) < 6 ? $(nproc) : 6))" --target pen-replay-input \
+    >"$PEN_NATIVE_BUILD.replay.log" 2>&1 || {
+    tail -n 40 "$PEN_NATIVE_BUILD.replay.log" >&2
+    exit 1
+}
 (cd "$here" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 cd "$here"
 if [ $# -eq 0 ]; then
