@@ -710,13 +710,23 @@ void XSession::Key(Window window, unsigned long keysym, const std::vector<unsign
     XSync(display_, False);
 }
 
-void XSession::RequestClose(Window window) {
+namespace {
+
+// A 32-bit client message of type about window, its data left for the caller.
+XEvent ClientMessageAbout(Display* display, Window window, const char* type) {
     XEvent event;
     std::memset(&event, 0, sizeof event);
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.message_type = XInternAtom(display, type, False);
     event.xclient.format = 32;
+    return event;
+}
+
+}  // namespace
+
+void XSession::RequestClose(Window window) {
+    XEvent event = ClientMessageAbout(display_, window, "WM_PROTOCOLS");
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, window, False, NoEventMask, &event);
@@ -724,12 +734,7 @@ void XSession::RequestClose(Window window) {
 }
 
 void XSession::RequestFullScreen(Window window, bool on) {
-    XEvent event;
-    std::memset(&event, 0, sizeof event);
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
-    event.xclient.format = 32;
+    XEvent event = ClientMessageAbout(display_, window, "_NET_WM_STATE");
     event.xclient.data.l[0] = on ? 1 : 0;  // add, remove
     event.xclient.data.l[1] =
         static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False));
