@@ -92,7 +92,7 @@ struct LaunchOptions {
     std::vector<std::pair<std::string, std::string>> files;
     std::vector<std::string> arguments;
     // Environment variables set for the program (name, value).
-    std::vector<std::pair<std::string, std::string>> environment;
+    std::vector<std::pair<std::string, std::string>> environment = {};
 };
 
 // A program running on the session's display in a fresh temporary folder, stdin from /dev/null,
