@@ -44,10 +44,10 @@ protected:
     // core font.
     void ExpectTextFillsItsWindow(e2e::Window text) {
         Image shot;
-        Session().WaitFor("the text to be drawn", [&] {
+        ASSERT_TRUE(Session().WaitFor("the text to be drawn", [&] {
             shot = Session().CaptureContents(text);
             return shot.Count([](Rgb c) { return c.r < 100; }) > 20;
-        });
+        }));
         std::set<int> levels;
         int left = shot.area.width;
         int right = -1;
