@@ -36,7 +36,7 @@ export function UnexpectedConsole(lines) {
   return lines.filter((line) => !kAllowedConsole.some((allowed) => allowed.test(line)));
 }
 
-export async function LaunchBrowser() {
+export async function LaunchBrowser({ width = kWidth, height = kHeight } = {}) {
   const profile = await mkdtemp(join(tmpdir(), 'pen-web-profile-'));
   const args = [
     '--headless=new',
@@ -48,7 +48,7 @@ export async function LaunchBrowser() {
     '--disable-component-update',
     '--disable-sync',
     `--user-data-dir=${profile}`,
-    `--window-size=${kWidth},${kHeight}`,
+    `--window-size=${width},${height}`,
   ];
   // Chromium refuses to run as root inside its sandbox.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
