@@ -23,8 +23,7 @@
 
 namespace {
 
-// A frame at capacity makes some two million calls; an array that large is only walked, and
-// the frame that made it needs no more draws than this.
+// Far more random draws than a frame makes (pen-jitter: seven per drawn node).
 constexpr int kMaxRandomDraws = 1 << 24;
 
 double Now() {

@@ -15,6 +15,9 @@ PEN_PACKAGE_PACKAGES=(dpkg-dev file)
 # metainfo validators, man).
 PEN_TEST_PACKAGES=(git clang-format libgtest-dev libxtst-dev libxres-dev xvfb openbox clang
     libclang-rt-dev "${PEN_PACKAGE_PACKAGES[@]}" lintian desktop-file-utils appstream man-db)
+# The window managers of common desktops the end-to-end matrix runs the programs under, most of
+# them inside a private session bus.
+PEN_TEST_PACKAGES+=(xfwm4 metacity mutter kwin-x11 fluxbox icewm i3-wm dbus-daemon)
 # Real image tools whose BMP files the reader is checked on, and Pillow to compare it with.
 PEN_TEST_PACKAGES+=(imagemagick graphicsmagick netpbm ffmpeg python3-pil)
 # The browser build and its tests: the compiler (which needs Node.js) and the browser. The

@@ -27,6 +27,8 @@ run_suite() {
         return 1
     }
     (cd "$dir" && ctest --output-on-failure -j"$jobs") | tee "$dir.ctest.log"
+    # What each window manager of the matrix showed (the normal build runs it).
+    grep -h '^\[[a-z0-9_]*\] F11' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null || true
     local ran
     ran=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\)/\1/p' "$dir.ctest.log")
     passed=$((passed + ${ran:-0}))

@@ -3,8 +3,42 @@
 #include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <vector>
 
 #include "platform/x_props.h"
+
+namespace {
+
+// A withdrawn window may be shown again once the manager has let it go: WM_STATE gone or
+// Withdrawn, and the window back on the root. Shown sooner, it races the manager, which was seen
+// (icewm) to finish letting go after the new map and leave the window unmanaged, never full
+// screen. Without a manager it is let go at once; a manager gets about two seconds.
+void WaitUntilLetGo(Display* display, Window window) {
+    Atom wmState = XInternAtom(display, "WM_STATE", False);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        XSync(display, False);
+        std::vector<unsigned long> state;
+        bool held = ReadLongs(display, window, wmState, wmState, &state, 1) && !state.empty() &&
+                    state[0] != WithdrawnState;
+        Window root = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        bool onRoot =
+            XQueryTree(display, window, &root, &parent, &children, &count) && parent == root;
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (!held && onRoot) {
+            return;
+        }
+        usleep(10000);
+    }
+}
+
+}  // namespace
 
 void AnnounceWindow() {
     Display* display = glXGetCurrentDisplay();
@@ -21,6 +55,7 @@ void AnnounceWindow() {
     // the server. Withdrawing the window and showing it again makes the manager take it on
     // afresh, after the properties are in place; without a manager it is a plain unmap and map.
     XWithdrawWindow(display, window, DefaultScreen(display));
+    WaitUntilLetGo(display, window);
     XMapWindow(display, window);
     XFlush(display);
 }

@@ -1,7 +1,9 @@
 // The tool icons and the "Error" box that a damaged picture brings up, seen on a real X server.
 #include <X11/keysym.h>
 
-#include "pen_plain_fixture.h"
+#include <fstream>
+
+#include "error_box_fixture.h"
 
 namespace {
 
@@ -40,8 +42,6 @@ TEST_F(ToolIconTest, WithoutPicturesTheProgramStartsWithoutABoxAndPlainIcons) {
     ASSERT_NO_FATAL_FAILURE(DrawTriangle());
 }
 
-enum class Dismissal { ClickOk, Return, KeypadEnter, Escape, CloseRequest };
-
 struct BoxCase {
     const char* name;
     bool withWindowManager;
@@ -53,53 +53,7 @@ void PrintTo(const BoxCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class ErrorBoxTest : public PenPlainTest, public ::testing::WithParamInterface<BoxCase> {
-protected:
-    // Waits for a mapped "Error" box of the program and checks how it is made.
-    e2e::Window WaitForBox() {
-        e2e::Window box = e2e::kNoWindow;
-        Session().WaitFor("an Error box", [&] {
-            for (e2e::Window candidate : Session().TopLevelsNamed("Error")) {
-                if (Session().IsMapped(candidate) &&
-                    Session().PidOf(candidate) == program_->Pid()) {
-                    box = candidate;
-                    return true;
-                }
-            }
-            return false;
-        });
-        if (box != e2e::kNoWindow) {
-            Session().WatchDestruction(box);
-            EXPECT_EQ(Session().TransientFor(box), window_);
-            EXPECT_NE(Session().ChildNamed(box, "text"), e2e::kNoWindow);
-            EXPECT_NE(Session().ChildNamed(box, "OK"), e2e::kNoWindow);
-        }
-        return box;
-    }
-
-    void Dismiss(e2e::Window box, Dismissal how) {
-        switch (how) {
-            case Dismissal::ClickOk: {
-                e2e::Window ok = Session().ChildNamed(box, "OK");
-                Rect area = Session().Geometry(ok);
-                Session().Click(ok, area.width / 2, area.height / 2);
-                break;
-            }
-            case Dismissal::Return:
-                Session().Key(box, XK_Return);
-                break;
-            case Dismissal::KeypadEnter:
-                Session().Key(box, XK_KP_Enter);
-                break;
-            case Dismissal::Escape:
-                Session().Key(box, XK_Escape);
-                break;
-            case Dismissal::CloseRequest:
-                Session().RequestClose(box);
-                break;
-        }
-    }
-};
+class ErrorBoxTest : public ErrorBoxFixture, public ::testing::WithParamInterface<BoxCase> {};
 
 // A press on the program's window while a box is open, where the full-screen editor would show
 // a node if the press ever reached it.
@@ -132,6 +86,24 @@ TEST_P(ErrorBoxTest, AnEmptyColourPictureBringsUpTwoModalBoxesInTurn) {
     e2e::ExitStatus status;
     ASSERT_TRUE(program_->WaitForExit(e2e::kDefaultDeadline, &status));
     EXPECT_TRUE(status.exited && status.code == 0) << status;
+}
+
+// Where no font can be opened through Xft the box still shows its text, in the core font.
+TEST_F(ErrorBoxFixture, WithoutXftFontsTheBoxFallsBackToTheCoreFont) {
+    StartSession(true);
+    ASSERT_FALSE(HasFatalFailure());
+    std::string noFonts = Session().MakeTempFolder() + "/no-fonts.conf";
+    std::ofstream(noFonts) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    expectCoreFont_ = true;
+    ASSERT_NO_FATAL_FAILURE(LaunchProgram(
+        {PEN_PROGRAM, PEN_BIN_DIR, {{"white.bmp", ""}}, {}, {{"FONTCONFIG_FILE", noFonts}}}));
+    for (int i = 0; i < 2; ++i) {
+        e2e::Window box = WaitForBox();
+        ASSERT_NE(box, e2e::kNoWindow);
+        Dismiss(box, Dismissal::Return);
+        ASSERT_TRUE(Session().WaitFor("the box to go", [&] { return Session().Destroyed(box); }));
+    }
+    ASSERT_NO_FATAL_FAILURE(WaitForFullScreen());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -112,9 +112,11 @@ Program::Program(XSession& session, const LaunchOptions& options) {
     std::string noLeakCheck = asanOptions != nullptr && *asanOptions != '\0'
                                   ? std::string(asanOptions) + ":detect_leaks=0"
                                   : std::string("detect_leaks=0");
-    pid_ = Spawn(
-        argv, EnvironmentWith({{"DISPLAY", session.DisplayName()}, {"ASAN_OPTIONS", noLeakCheck}}),
-        workFolder_, folder_ + "/stdout", folder_ + "/stderr", -1);
+    std::vector<std::pair<std::string, std::string>> environment = options.environment;
+    environment.insert(environment.end(),
+                       {{"DISPLAY", session.DisplayName()}, {"ASAN_OPTIONS", noLeakCheck}});
+    pid_ = Spawn(argv, EnvironmentWith(environment), workFolder_, folder_ + "/stdout",
+                 folder_ + "/stderr", -1);
 }
 
 Program::~Program() {
@@ -170,7 +172,15 @@ std::string Program::Stderr() const {
 
 // ---------------------------------------------------------------------------------------------
 
+const WindowManager& Openbox() {
+    static const WindowManager openbox{"openbox", {"openbox", "--sm-disable"}, false};
+    return openbox;
+}
+
 XSession::XSession(bool withWindowManager, int screenWidth, int screenHeight)
+    : XSession(withWindowManager ? &Openbox() : nullptr, screenWidth, screenHeight) {}
+
+XSession::XSession(const WindowManager* manager, int screenWidth, int screenHeight)
     : screenWidth_(screenWidth), screenHeight_(screenHeight) {
     XSetErrorHandler(IgnoreXError);
     char pattern[] = "/tmp/pen-e2e-XXXXXX";
@@ -182,8 +192,8 @@ XSession::XSession(bool withWindowManager, int screenWidth, int screenHeight)
     if (!StartServer()) {
         return;
     }
-    if (withWindowManager) {
-        StartWindowManager();
+    if (manager != nullptr) {
+        StartWindowManager(*manager);
     }
 }
 
@@ -250,18 +260,26 @@ bool XSession::StartServer() {
     return true;
 }
 
-bool XSession::StartWindowManager() {
-    // A private configuration home keeps a user's own settings out of the tests.
+bool XSession::StartWindowManager(const WindowManager& manager) {
+    // A private home keeps a user's own settings out of the tests.
     std::string home = MakeTempFolder();
-    std::vector<std::string> argv = {OnPath("openbox"), "--sm-disable"};
+    std::vector<std::string> argv = manager.command;
+    argv[0] = OnPath(argv[0]);
+    if (manager.busSession) {
+        argv.insert(argv.begin(), {OnPath("dbus-run-session"), "--"});
+    }
     windowManagerPid_ = Spawn(argv,
                               EnvironmentWith({{"DISPLAY", displayName_},
+                                               {"HOME", home},
                                                {"XDG_CONFIG_HOME", home + "/config"},
                                                {"XDG_CACHE_HOME", home + "/cache"},
                                                {"XDG_DATA_HOME", home + "/data"}}),
                               home);
     ::testing::AssertionResult up =
-        WaitFor("the window manager to come up", [this] { return WindowManagerUp(); });
+        WaitFor(manager.name + " to come up", [this] { return WindowManagerUp(); });
+    if (up) {
+        up = WindowManagerSettled();
+    }
     if (!up) {
         failure_ = up.message();
         return false;
@@ -271,6 +289,54 @@ bool XSession::StartWindowManager() {
 
 bool XSession::WindowManagerUp() {
     return WindowManagerRunning(display_);
+}
+
+// A manager may publish itself before it takes windows on and carries out their requests: a map
+// or full-screen request made in that moment was seen to be dropped, and a program started then
+// never reached full screen. So a probe window must be taken on (WM_STATE) and put into full
+// screen and back, each request repeated until it holds, before the manager counts as started.
+::testing::AssertionResult XSession::WindowManagerSettled() {
+    XSetWindowAttributes attributes;
+    attributes.background_pixel = 0;
+    Window probe = XCreateWindow(display_, Root(), 10, 10, 200, 150, 0, CopyFromParent, InputOutput,
+                                 CopyFromParent, CWBackPixel, &attributes);
+    XStoreName(display_, probe, "probe");
+    Atom wmState = XInternAtom(display_, "WM_STATE", False);
+    // Makes request until done holds, repeating it every quarter of a second.
+    auto until = [&](const std::string& what, const std::function<void()>& request,
+                     const std::function<bool()>& done) {
+        auto last = Clock::now() - std::chrono::seconds(1);
+        return WaitFor(what, [&] {
+            if (done()) {
+                return true;
+            }
+            if (SecondsSince(last) >= 0.25) {
+                request();
+                last = Clock::now();
+            }
+            return false;
+        });
+    };
+    ::testing::AssertionResult settled = until(
+        "the window manager to take a window on",
+        [&] {
+            XUnmapWindow(display_, probe);
+            XMapWindow(display_, probe);
+        },
+        [&] { return HasProperty(display_, probe, wmState) && IsMapped(probe); });
+    if (settled) {
+        settled = until(
+            "the window manager to carry out full screen", [&] { RequestFullScreen(probe, true); },
+            [&] { return Geometry(probe) == Screen(); });
+    }
+    if (settled) {
+        settled = until(
+            "the window manager to leave full screen", [&] { RequestFullScreen(probe, false); },
+            [&] { return Geometry(probe) != Screen(); });
+    }
+    XDestroyWindow(display_, probe);
+    XSync(display_, False);
+    return settled;
 }
 
 Window XSession::Root() const {
@@ -399,14 +465,16 @@ Window XSession::MainWindowOf(pid_t pid) {
 
 Window XSession::WaitForMainWindow(pid_t pid, double seconds) {
     Window found = None;
-    WaitFor(
+    // Once seen mapped it is the window, even if the program unmaps it for a moment right after
+    // (to have a manager take it on afresh).
+    bool mapped = WaitFor(
         "the program's window to be mapped",
         [&] {
             found = MainWindowOf(pid);
             return found != None && IsMapped(found);
         },
         seconds);
-    return found != None && IsMapped(found) ? found : None;
+    return mapped ? found : None;
 }
 
 std::vector<Window> XSession::TopLevelsNamed(const std::string& name) {
@@ -452,11 +520,25 @@ std::vector<std::string> XSession::ClassOf(Window window) {
     return result;
 }
 
-std::vector<unsigned long> XSession::IconOf(Window window) {
+std::vector<WindowIcon> XSession::IconsOf(Window window) {
     std::vector<unsigned long> items;
     ReadLongs(display_, window, XInternAtom(display_, "_NET_WM_ICON", False), XA_CARDINAL, &items,
               1 << 20);
-    return items;
+    std::vector<WindowIcon> icons;
+    size_t at = 0;
+    while (at + 2 <= items.size()) {
+        WindowIcon icon;
+        icon.width = static_cast<int>(items[at]);
+        icon.height = static_cast<int>(items[at + 1]);
+        const size_t pixels = static_cast<size_t>(icon.width) * icon.height;
+        if (pixels > items.size() - at - 2) {
+            break;
+        }
+        icon.argb.assign(items.begin() + at + 2, items.begin() + at + 2 + pixels);
+        icons.push_back(icon);
+        at += 2 + pixels;
+    }
+    return icons;
 }
 
 bool XSession::Cardinal(Window window, const std::string& property, unsigned long* value) {
@@ -642,20 +724,83 @@ void XSession::Key(Window window, unsigned long keysym, const std::vector<unsign
     XSync(display_, False);
 }
 
-void XSession::RequestClose(Window window) {
+namespace {
+
+// A 32-bit client message of type about window, its data left for the caller.
+XEvent ClientMessageAbout(Display* display, Window window, const char* type) {
     XEvent event;
     std::memset(&event, 0, sizeof event);
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.message_type = XInternAtom(display, type, False);
     event.xclient.format = 32;
+    return event;
+}
+
+}  // namespace
+
+void XSession::RequestClose(Window window) {
+    XEvent event = ClientMessageAbout(display_, window, "WM_PROTOCOLS");
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, window, False, NoEventMask, &event);
     XSync(display_, False);
 }
 
+void XSession::RequestFullScreen(Window window, bool on) {
+    XEvent event = ClientMessageAbout(display_, window, "_NET_WM_STATE");
+    event.xclient.data.l[0] = on ? 1 : 0;  // add, remove
+    event.xclient.data.l[1] =
+        static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False));
+    event.xclient.data.l[3] = 2;  // from a pager, that is the person
+    XSendEvent(display_, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display_, False);
+}
+
+void XSession::Focus(Window window) {
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+}
+
+bool XSession::CanGrabKeyboard() {
+    bool grabbed = XGrabKeyboard(display_, Root(), False, GrabModeAsync, GrabModeAsync,
+                                 CurrentTime) == GrabSuccess;
+    if (grabbed) {
+        XUngrabKeyboard(display_, CurrentTime);
+    }
+    XSync(display_, False);
+    return grabbed;
+}
+
 // ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Puts the pixels of shot into image, shot's corner at (x, y) of the image.
+void CopyPixels(XImage* shot, int x, int y, Image* image) {
+    auto channel = [](unsigned long pixel, unsigned long mask) {
+        if (mask == 0) {
+            return uint8_t{0};
+        }
+        int shift = 0;
+        while (((mask >> shift) & 1) == 0) {
+            ++shift;
+        }
+        unsigned long top = mask >> shift;
+        return static_cast<uint8_t>(((pixel & mask) >> shift) * 255 / top);
+    };
+    for (int row = 0; row < shot->height; ++row) {
+        for (int column = 0; column < shot->width; ++column) {
+            unsigned long pixel = XGetPixel(shot, column, row);
+            Rgb& c = image->pixels[static_cast<size_t>(y + row) * image->area.width + x + column];
+            c.r = channel(pixel, shot->red_mask);
+            c.g = channel(pixel, shot->green_mask);
+            c.b = channel(pixel, shot->blue_mask);
+        }
+    }
+}
+
+}  // namespace
 
 Image XSession::Capture(Window window, const Rect& rect) {
     Image image;
@@ -679,26 +824,7 @@ Image XSession::Capture(Window window, const Rect& rect) {
     if (shot == nullptr) {
         return image;
     }
-    auto channel = [](unsigned long pixel, unsigned long mask) {
-        if (mask == 0) {
-            return uint8_t{0};
-        }
-        int shift = 0;
-        while (((mask >> shift) & 1) == 0) {
-            ++shift;
-        }
-        unsigned long top = mask >> shift;
-        return static_cast<uint8_t>(((pixel & mask) >> shift) * 255 / top);
-    };
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            unsigned long pixel = XGetPixel(shot, x - x0, y - y0);
-            Rgb& c = image.pixels[static_cast<size_t>(y - rootY) * rect.width + (x - rootX)];
-            c.r = channel(pixel, shot->red_mask);
-            c.g = channel(pixel, shot->green_mask);
-            c.b = channel(pixel, shot->blue_mask);
-        }
-    }
+    CopyPixels(shot, x0 - rootX, y0 - rootY, &image);
     XDestroyImage(shot);
     return image;
 }
@@ -706,6 +832,23 @@ Image XSession::Capture(Window window, const Rect& rect) {
 Image XSession::Capture(Window window) {
     Rect client = Geometry(window);
     return Capture(window, {0, 0, client.width, client.height});
+}
+
+Image XSession::CaptureContents(Window window) {
+    Rect inside = Geometry(window);
+    Image image;
+    image.area = {0, 0, inside.width, inside.height};
+    image.pixels.assign(static_cast<size_t>(inside.width) * inside.height, Rgb{});
+    if (inside.width <= 0 || inside.height <= 0) {
+        return image;
+    }
+    XImage* shot = XGetImage(display_, window, 0, 0, static_cast<unsigned>(inside.width),
+                             static_cast<unsigned>(inside.height), AllPlanes, ZPixmap);
+    if (shot != nullptr) {
+        CopyPixels(shot, 0, 0, &image);
+        XDestroyImage(shot);
+    }
+    return image;
 }
 
 ::testing::AssertionResult XSession::WaitForPixels(Window window, const Rect& rect,

@@ -83,6 +83,13 @@ bool IsBright(Rgb c, int level = 200);
 
 class XSession;
 
+// One picture of a window's icon: ARGB pixels, top row first.
+struct WindowIcon {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> argb;
+};
+
 // What a launched program finds in its working folder.
 struct LaunchOptions {
     std::string program;
@@ -91,6 +98,8 @@ struct LaunchOptions {
     // Files written after the copy (name, contents), e.g. an empty white.bmp.
     std::vector<std::pair<std::string, std::string>> files;
     std::vector<std::string> arguments;
+    // Environment variables set for the program (name, value).
+    std::vector<std::pair<std::string, std::string>> environment = {};
 };
 
 // A program running on the session's display in a fresh temporary folder, stdin from /dev/null,
@@ -123,10 +132,23 @@ private:
     ExitStatus status_;
 };
 
+// A window manager a session can run: a name for messages, and its command line (the program
+// first, looked up on PATH). Desktop managers want a session bus; busSession starts one for it.
+struct WindowManager {
+    std::string name;
+    std::vector<std::string> command;
+    bool busSession = false;
+};
+
+// openbox, the manager of most tests.
+const WindowManager& Openbox();
+
 // A private X server, picked by the server itself (-displayfd), with openbox on request.
 class XSession {
 public:
     explicit XSession(bool withWindowManager, int screenWidth = 1024, int screenHeight = 768);
+    // With the given manager, or none for a null one.
+    explicit XSession(const WindowManager* manager, int screenWidth = 1024, int screenHeight = 768);
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -162,8 +184,8 @@ public:
     std::string Name(Window window);
     // WM_CLASS as instance and class; empty when the window has none.
     std::vector<std::string> ClassOf(Window window);
-    // The items of _NET_WM_ICON: for each size its width and height, then its pixels.
-    std::vector<unsigned long> IconOf(Window window);
+    // The pictures of _NET_WM_ICON in their order; a picture cut short ends the list.
+    std::vector<WindowIcon> IconsOf(Window window);
     // The first item of the CARDINAL property named property; false when it is missing.
     bool Cardinal(Window window, const std::string& property, unsigned long* value);
     Window TransientFor(Window window);
@@ -192,11 +214,21 @@ public:
     void Key(Window window, unsigned long keysym, const std::vector<unsigned long>& held = {});
     // Sends the window manager's close request (WM_DELETE_WINDOW), as a frame's close button.
     void RequestClose(Window window);
+    // Asks the window manager to put window into full screen or out of it, as its own key or
+    // menu would (a pager's request).
+    void RequestFullScreen(Window window, bool on);
+    // Gives window the keyboard focus, as a click on it would under a window manager.
+    void Focus(Window window);
+    // Whether this client, as any other program might, can take the keyboard; it is let go again.
+    bool CanGrabKeyboard();
 
     // What the screen shows over rect (window coordinates), clipped to the screen; pixels off
     // screen read black.
     Image Capture(Window window, const Rect& rect);
     Image Capture(Window window);
+    // What window itself holds, whatever covers it. Under a compositing manager the screen may
+    // lag behind a window that is not full screen; the window's own contents do not.
+    Image CaptureContents(Window window);
     // Waits until at least minimum pixels of rect pass test.
     ::testing::AssertionResult WaitForPixels(Window window, const Rect& rect, const PixelTest& test,
                                              int minimum = 1, double seconds = kDefaultDeadline);
@@ -210,8 +242,9 @@ public:
 
 private:
     bool StartServer();
-    bool StartWindowManager();
+    bool StartWindowManager(const WindowManager& manager);
     bool WindowManagerUp();
+    ::testing::AssertionResult WindowManagerSettled();
     void PointerState(int* rootX, int* rootY, unsigned int* mask);
     void WaitForButton(int button, bool down);
     std::vector<Window> TopLevels();
