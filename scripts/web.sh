@@ -3,6 +3,7 @@
 # on http://127.0.0.1:8000/ (PEN_WEB_PORT to change it):
 #   scripts/web.sh             build and serve
 #   scripts/web.sh --build     build only (the tests do this)
+#   PEN_WEB_BENCH=ON ...       with the benchmark pages (bench/web_bench.sh)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/deps.sh"
@@ -22,6 +23,7 @@ cmake --build "$out/native" -j"$jobs" --target make-icons >"$out/native.log" 2>&
 }
 emcmake cmake -S "$top" -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DPEN_WEB_SITE="$out/site" -DPEN_ICON_MAKER="$out/native/assets/make-icons" \
+    -DPEN_WEB_BENCH="${PEN_WEB_BENCH:-OFF}" \
     >"$out/configure.log" 2>&1 || {
     cat "$out/configure.log" >&2
     exit 1

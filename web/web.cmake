@@ -18,7 +18,7 @@ target_include_directories(pen-web PUBLIC ${CMAKE_SOURCE_DIR}/core)
 set(PEN_WEB_LINK_OPTIONS
   -sLEGACY_GL_EMULATION=1 -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sFORCE_FILESYSTEM=1
   "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency]"
-  --js-library ${PEN_WEB_DIR}/glut_bridge.js -lglut -lGL)
+  "SHELL:--js-library ${PEN_WEB_DIR}/glut_bridge.js" -lglut -lGL)
 
 function(add_pen_web_page name)
   add_executable(${name} ${CMAKE_SOURCE_DIR}/core/shell/main.cpp)
@@ -28,6 +28,7 @@ function(add_pen_web_page name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PEN_WEB_SITE}/${name}
                                            LINK_DEPENDS ${PEN_WEB_DIR}/glut_bridge.js)
   set(PROGRAM ${name})
+  set(SCRIPT ${name})
   configure_file(${CMAKE_SOURCE_DIR}/web/program.html ${PEN_WEB_SITE}/${name}/index.html @ONLY)
   if(PEN_ICON_MAKER)
     set(dir ${PEN_WEB_SITE}/${name})
@@ -39,6 +40,25 @@ function(add_pen_web_page name)
       VERBATIM)
     add_custom_target(${name}-pictures ALL DEPENDS ${dir}/white.bmp)
   endif()
+  if(PEN_WEB_BENCH)
+    add_pen_web_bench(${name})
+  endif()
+endfunction()
+
+# The benchmark pages (bench/web_bench.sh): NAME/bench.html beside each program's own page.
+option(PEN_WEB_BENCH "Build the benchmark page of every program" OFF)
+function(add_pen_web_bench name)
+  add_executable(${name}-web-bench ${CMAKE_SOURCE_DIR}/bench/web_bench_main.cpp
+                                   ${CMAKE_SOURCE_DIR}/bench/scene.cpp)
+  target_include_directories(${name}-web-bench PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+  target_link_libraries(${name}-web-bench PRIVATE ${name}-core pen-web)
+  target_link_options(${name}-web-bench PRIVATE ${PEN_WEB_LINK_OPTIONS}
+                      "SHELL:--js-library ${CMAKE_SOURCE_DIR}/bench/web_bench.js")
+  set_target_properties(${name}-web-bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                        ${PEN_WEB_SITE}/${name} LINK_DEPENDS ${PEN_WEB_DIR}/glut_bridge.js)
+  set(PROGRAM ${name})
+  set(SCRIPT ${name}-web-bench)
+  configure_file(${CMAKE_SOURCE_DIR}/web/program.html ${PEN_WEB_SITE}/${name}/bench.html @ONLY)
 endfunction()
 
 # The index page lists the programs in the order the build defines them, each with its picture.

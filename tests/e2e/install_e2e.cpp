@@ -210,22 +210,18 @@ TEST_P(InstalledProgramTest, StartsFromItsEntryNamedToTheDesktopWithItsIconsAndE
     EXPECT_TRUE(Session().Cardinal(window, "_NET_WM_DESKTOP", &desktop) && desktop == 0xFFFFFFFFul)
         << "the manager took the window on without its class (desktop " << desktop << ")";
     EXPECT_EQ(Session().Name(window), "") << "the title stays empty";
-    // The window icon at 16, 32 and 48 pixels, each at least partly opaque.
-    const std::vector<unsigned long> icon = Session().IconOf(window);
-    size_t at = 0;
-    for (unsigned long side : {16ul, 32ul, 48ul}) {
-        ASSERT_LE(at + 2, icon.size()) << "no " << side << " pixel icon";
-        EXPECT_EQ(icon[at], side);
-        ASSERT_EQ(icon[at + 1], side);
-        const auto pixels = icon.begin() + static_cast<long>(at) + 2;
-        ASSERT_LE(at + 2 + side * side, icon.size());
-        EXPECT_GT(std::count_if(pixels, pixels + static_cast<long>(side * side),
-                                [](unsigned long argb) { return argb >> 24 == 0xFF; }),
-                  static_cast<long>(side * side / 2))
-            << side << " pixel icon";
-        at += 2 + side * side;
+    // The window icon at 16, 32 and 48 pixels, each mostly opaque (the tile behind the drawing).
+    const std::vector<e2e::WindowIcon> icons = Session().IconsOf(window);
+    std::vector<int> sides;
+    for (const e2e::WindowIcon& icon : icons) {
+        EXPECT_EQ(icon.width, icon.height);
+        sides.push_back(icon.width);
+        EXPECT_GT(std::count_if(icon.argb.begin(), icon.argb.end(),
+                                [](uint32_t argb) { return argb >> 24 == 0xFF; }),
+                  static_cast<long>(icon.argb.size() / 2))
+            << icon.width << " pixel icon";
     }
-    EXPECT_EQ(at, icon.size());
+    EXPECT_EQ(sides, (std::vector<int>{16, 32, 48}));
 
     Session().Key(window, XK_Escape);
     e2e::ExitStatus status;

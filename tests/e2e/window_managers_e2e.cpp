@@ -1,6 +1,7 @@
-// pen-plain under the window managers of the desktops people run, and without one: full screen at
-// start, F11 out and back in three times, the manager's own full-screen changes, and the "Error"
-// box, which must leave other programs their keyboard. Each case prints what it saw.
+// pen-plain under the window managers of the desktops people run, and without one: its class and
+// icon on the window, full screen at start, F11 out and back in three times, the manager's own
+// full-screen changes, and the "Error" box, which must leave other programs their keyboard. Each
+// case prints what it saw.
 #include <X11/keysym.h>
 
 #include <chrono>
@@ -124,6 +125,12 @@ protected:
 TEST_P(WindowManagerTest, FullScreenF11AndTheErrorBox) {
     ASSERT_NO_FATAL_FAILURE(LaunchProgram({PEN_PROGRAM, PEN_BIN_DIR, {}, {}}));
     ASSERT_NO_FATAL_FAILURE(WaitForFullScreen());
+    // What task bars and window lists read: the program's class and its icon.
+    EXPECT_EQ(Session().ClassOf(window_),
+              (std::vector<std::string>{PEN_PROGRAM_NAME, PEN_WINDOW_CLASS}));
+    std::vector<int> iconSides;
+    for (const e2e::WindowIcon& icon : Session().IconsOf(window_)) iconSides.push_back(icon.width);
+    EXPECT_EQ(iconSides, (std::vector<int>{16, 32, 48}));
 
     Rect first;
     seen_ << "F11 windowed at";

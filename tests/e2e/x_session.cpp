@@ -520,11 +520,25 @@ std::vector<std::string> XSession::ClassOf(Window window) {
     return result;
 }
 
-std::vector<unsigned long> XSession::IconOf(Window window) {
+std::vector<WindowIcon> XSession::IconsOf(Window window) {
     std::vector<unsigned long> items;
     ReadLongs(display_, window, XInternAtom(display_, "_NET_WM_ICON", False), XA_CARDINAL, &items,
               1 << 20);
-    return items;
+    std::vector<WindowIcon> icons;
+    size_t at = 0;
+    while (at + 2 <= items.size()) {
+        WindowIcon icon;
+        icon.width = static_cast<int>(items[at]);
+        icon.height = static_cast<int>(items[at + 1]);
+        const size_t pixels = static_cast<size_t>(icon.width) * icon.height;
+        if (pixels > items.size() - at - 2) {
+            break;
+        }
+        icon.argb.assign(items.begin() + at + 2, items.begin() + at + 2 + pixels);
+        icons.push_back(icon);
+        at += 2 + pixels;
+    }
+    return icons;
 }
 
 bool XSession::Cardinal(Window window, const std::string& property, unsigned long* value) {

@@ -83,6 +83,13 @@ bool IsBright(Rgb c, int level = 200);
 
 class XSession;
 
+// One picture of a window's icon: ARGB pixels, top row first.
+struct WindowIcon {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> argb;
+};
+
 // What a launched program finds in its working folder.
 struct LaunchOptions {
     std::string program;
@@ -177,8 +184,8 @@ public:
     std::string Name(Window window);
     // WM_CLASS as instance and class; empty when the window has none.
     std::vector<std::string> ClassOf(Window window);
-    // The items of _NET_WM_ICON: for each size its width and height, then its pixels.
-    std::vector<unsigned long> IconOf(Window window);
+    // The pictures of _NET_WM_ICON in their order; a picture cut short ends the list.
+    std::vector<WindowIcon> IconsOf(Window window);
     // The first item of the CARDINAL property named property; false when it is missing.
     bool Cardinal(Window window, const std::string& property, unsigned long* value);
     Window TransientFor(Window window);

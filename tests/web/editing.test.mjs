@@ -170,7 +170,11 @@ for (const name of kPrograms) {
       const ended = await page.Ended();
       assert.equal(ended.status, 0);
       assert.match(ended.text, new RegExp(`^${name} has ended`));
-      // Nothing reaches the program any more.
+      // Nothing reaches the program any more: no key is taken from the page for it, and F11 and
+      // its control change nothing.
+      const taken = await page.page.evaluate(() =>
+        !window.dispatchEvent(new KeyboardEvent('keydown', { key: 'v', keyCode: 86, cancelable: true })));
+      assert.equal(taken, false, 'a key still goes to the program');
       const size = await page.CanvasSize();
       await page.Key('F11');
       await page.page.click('#toggle-window').catch(() => {});
@@ -206,6 +210,32 @@ for (const name of kPrograms) {
         served.server.close();
       }
     });
+  });
+}
+
+// 1400 nodes make pen-plain's fill a block of 140000 vertices, past the 131072 the browser's GL
+// emulation holds in one block, and pen-rays' rays one of 84000: both are drawn whole.
+for (const [name, IsDrawn] of [['pen-plain', (c) => Math.abs(c.r - 77) <= 6 && Math.abs(c.g - 46) <= 6 && Math.abs(c.b - 31) <= 6],
+                               ['pen-rays', (c) => c.b >= 40 && c.r <= 40]]) {
+  test(`${name} draws a path longer than the emulation's largest block`, async () => {
+    const page = await Open(name);
+    const centre = { x: 400, y: 290 };
+    // Made on the page: as many presses through the protocol, each waiting for its frame, would
+    // take minutes.
+    await page.page.evaluate(({ x, y }) => {
+      const canvas = document.getElementById('canvas');
+      for (let i = 0; i < 1400; ++i) {
+        const angle = (2 * Math.PI * i) / 1400;
+        const at = { clientX: Math.round(x + 220 * Math.cos(angle)), clientY: Math.round(y - 220 * Math.sin(angle)),
+                     button: 0, bubbles: true, cancelable: true };
+        canvas.dispatchEvent(new MouseEvent('mousedown', at));
+        canvas.dispatchEvent(new MouseEvent('mouseup', at));
+      }
+    }, centre);
+    await page.Move(centre.x, centre.y);
+    const inside = Around(centre, 100);
+    await page.WaitForShot('the whole disc drawn', (s) => Count(s, inside, IsDrawn) >= 0.95 * inside.width * inside.height);
+    await CloseQuietly(page);
   });
 }
 

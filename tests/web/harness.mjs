@@ -28,6 +28,8 @@ const kAllowedConsole = [
   /^WARNING: using emscripten GL emulation unsafe opts\. If weirdness happens, try -s GL_UNSAFE_OPTS=0$/,
   /^WARNING: using emscripten GL immediate mode emulation\. This is very limited in what it supports$/,
   /^TODO: glShadeModel$/,
+  // The browser's GL (ANGLE on SwiftShader) on long frames: a performance note, no error.
+  /^\[\.WebGL-0x[0-9a-f]+\]GL Driver Message \(OpenGL, Performance, [A-Z_]+, [A-Za-z]+\): Running out of reserved outsideRenderPass queueSerial\. ending renderPass now\.( \(this message will no longer repeat\))?$/,
   // A picture the server does not have: the page asks, and the browser reports the answer.
   /^Failed to load resource: the server responded with a status of 404 \(Not Found\)$/,
 ];
@@ -36,7 +38,7 @@ export function UnexpectedConsole(lines) {
   return lines.filter((line) => !kAllowedConsole.some((allowed) => allowed.test(line)));
 }
 
-export async function LaunchBrowser() {
+export async function LaunchBrowser({ width = kWidth, height = kHeight } = {}) {
   const profile = await mkdtemp(join(tmpdir(), 'pen-web-profile-'));
   const args = [
     '--headless=new',
@@ -48,7 +50,7 @@ export async function LaunchBrowser() {
     '--disable-component-update',
     '--disable-sync',
     `--user-data-dir=${profile}`,
-    `--window-size=${kWidth},${kHeight}`,
+    `--window-size=${width},${height}`,
   ];
   // Chromium refuses to run as root inside its sandbox.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');

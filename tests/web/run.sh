@@ -27,4 +27,8 @@ cd "$here"
 if [ $# -eq 0 ]; then
     set -- ./*.test.mjs
 fi
-exec node --test --test-concurrency=1 --test-reporter=spec "$@"
+# One file, and so one browser, at a time; Node.js 18 runs them one by one anyway and has no
+# such option.
+one=()
+node --test-concurrency=1 --version >/dev/null 2>&1 && one=(--test-concurrency=1)
+exec node --test "${one[@]}" --test-reporter=spec "$@"
