@@ -27,8 +27,7 @@ cd "$here"
 if [ $# -eq 0 ]; then
     set -- ./*.test.mjs
 fi
-# One file, and so one browser, at a time; Node.js 18 runs them one by one anyway and has no
-# such option.
+# One file, and so one browser, at a time, where Node.js has the option (Node.js 18 has not).
 one=()
 node --test-concurrency=1 --version >/dev/null 2>&1 && one=(--test-concurrency=1)
 exec node --test "${one[@]}" --test-reporter=spec "$@"
