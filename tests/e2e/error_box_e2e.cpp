@@ -106,6 +106,23 @@ TEST_F(ErrorBoxFixture, WithoutXftFontsTheBoxFallsBackToTheCoreFont) {
     ASSERT_NO_FATAL_FAILURE(WaitForFullScreen());
 }
 
+// The box's text follows the desktop's resolution for text, and the box grows with it.
+TEST_F(ErrorBoxFixture, TheTextScalesWithXftDpi) {
+    StartSession(true);
+    ASSERT_FALSE(HasFatalFailure());
+    Rect sizes[2];
+    for (int i = 0; i < 2; ++i) {
+        Session().SetResources(i == 0 ? "" : "Xft.dpi:\t192\n");
+        ASSERT_NO_FATAL_FAILURE(LaunchProgram({PEN_PROGRAM, PEN_BIN_DIR, {{"white.bmp", ""}}, {}}));
+        e2e::Window box = WaitForBox();
+        ASSERT_NE(box, e2e::kNoWindow);
+        sizes[i] = Session().Geometry(Session().ChildNamed(box, "text"));
+        program_->Kill();
+    }
+    EXPECT_GE(sizes[1].height, 2 * sizes[0].height - 2) << sizes[0] << " at 96 dpi";
+    EXPECT_GE(sizes[1].width, 2 * sizes[0].width - 8) << sizes[0] << " at 96 dpi";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Dismissals, ErrorBoxTest,
     ::testing::Values(

@@ -762,6 +762,13 @@ void XSession::Focus(Window window) {
     XSync(display_, False);
 }
 
+void XSession::SetResources(const std::string& resources) {
+    XChangeProperty(display_, Root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    XSync(display_, False);
+}
+
 bool XSession::CanGrabKeyboard() {
     bool grabbed = XGrabKeyboard(display_, Root(), False, GrabModeAsync, GrabModeAsync,
                                  CurrentTime) == GrabSuccess;

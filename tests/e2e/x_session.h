@@ -221,6 +221,9 @@ public:
     void Focus(Window window);
     // Whether this client, as any other program might, can take the keyboard; it is let go again.
     bool CanGrabKeyboard();
+    // Sets the server's resources (RESOURCE_MANAGER on the root), as a desktop's settings do:
+    // lines such as "Xft.dpi:\t192".
+    void SetResources(const std::string& resources);
 
     // What the screen shows over rect (window coordinates), clipped to the screen; pixels off
     // screen read black.
