@@ -6,6 +6,7 @@ import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
+import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 import { serve } from '../../web/serve.mjs';
@@ -63,6 +64,21 @@ export async function LaunchBrowser({ width = kWidth, height = kHeight } = {}) {
   browser.on('disconnected', () =>
     rm(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }).catch(() => {}));
   return browser;
+}
+
+// One browser and the site's server for the tests of a file, started before them and stopped
+// after them: the returned object has them as browser and site.
+export function WithBrowserAndSite() {
+  const env = {};
+  before(async () => {
+    env.browser = await LaunchBrowser();
+    env.site = await ServeSite();
+  });
+  after(async () => {
+    await env.browser?.close();
+    env.site?.server.close();
+  });
+  return env;
 }
 
 // The site, and a copy of one program's folder with some pictures replaced (null removes one).
