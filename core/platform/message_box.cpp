@@ -478,6 +478,9 @@ private:
                 // program keeps its keyboard.
                 if (event.xmap.window == box_) {
                     XSetInputFocus(display_, box_, RevertToParent, CurrentTime);
+                    // Shown now, whatever exposure came before the manager put the box up.
+                    Draw(text_);
+                    Draw(button_);
                 }
                 break;
             case Expose:

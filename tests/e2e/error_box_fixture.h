@@ -44,10 +44,12 @@ protected:
     // core font.
     void ExpectTextFillsItsWindow(e2e::Window text) {
         Image shot;
-        Session().WaitFor("the text to be drawn", [&] {
+        ASSERT_TRUE(Session().WaitFor("the text to be drawn", [&] {
+            // Ink on the box's face; a compositing manager may show a window black at first.
             shot = Session().CaptureContents(text);
-            return shot.Count([](Rgb c) { return c.r < 100; }) > 20;
-        });
+            return shot.Count([](Rgb c) { return c.r < 100; }) > 20 &&
+                   shot.Count([](Rgb c) { return e2e::IsBright(c, 200); }) > 20;
+        }));
         std::set<int> levels;
         int left = shot.area.width;
         int right = -1;

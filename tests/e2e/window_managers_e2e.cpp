@@ -65,6 +65,35 @@ protected:
         return last;
     }
 
+    // F11 as the person presses it at the window they look at: a manager that has not focused
+    // the window yet (it is taken on twice at start) is shown where the keys are to go.
+    void PressF11() {
+        e2e::Window focus = Session().FocusedWindow();
+        if (focus != window_ && focus != e2e::kPointerRoot) {
+            Session().Focus(window_);
+        }
+        Session().Key(window_, XK_F11);
+    }
+
+    // Gives window the focus and waits until the manager has settled on it, asking again while
+    // the manager still hands it elsewhere (a press made just before may arrive late).
+    ::testing::AssertionResult FocusOn(e2e::Window window) {
+        auto asked = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+        return Session().WaitFor(
+            "the focus to stay",
+            [&] {
+                if (Session().FocusedWindow() == window) {
+                    return true;
+                }
+                if (std::chrono::steady_clock::now() - asked > std::chrono::milliseconds(250)) {
+                    Session().Focus(window);
+                    asked = std::chrono::steady_clock::now();
+                }
+                return false;
+            },
+            5.0);
+    }
+
     ::testing::AssertionResult Windowed(Rect* place) {
         auto left =
             Session().WaitFor("the window to leave full screen", [&] { return !CoversScreen(); });
@@ -106,7 +135,7 @@ TEST_P(WindowManagerTest, FullScreenF11AndTheErrorBox) {
     Rect first;
     seen_ << "F11 windowed at";
     for (int trip = 0; trip < 3; ++trip) {
-        Session().Key(window_, XK_F11);
+        PressF11();
         Rect place;
         ASSERT_TRUE(Windowed(&place)) << "trip " << trip;
         seen_ << " " << place;
@@ -118,7 +147,7 @@ TEST_P(WindowManagerTest, FullScreenF11AndTheErrorBox) {
             }
         }
         ExpectPlace(place, first);
-        Session().Key(window_, XK_F11);
+        PressF11();
         ASSERT_TRUE(FullScreen()) << "trip " << trip;
     }
 
@@ -129,17 +158,17 @@ TEST_P(WindowManagerTest, FullScreenF11AndTheErrorBox) {
         Session().RequestFullScreen(window_, false);
         ASSERT_TRUE(Windowed(&place));
         ExpectPlace(place, first);
-        Session().Key(window_, XK_F11);
+        PressF11();
         ASSERT_TRUE(FullScreen()) << "F11 after the manager left full screen";
-        Session().Key(window_, XK_F11);
+        PressF11();
         ASSERT_TRUE(Windowed(&place));
         ExpectPlace(place, first);
         Session().RequestFullScreen(window_, true);
         ASSERT_TRUE(FullScreen());
-        Session().Key(window_, XK_F11);
+        PressF11();
         ASSERT_TRUE(Windowed(&place)) << "F11 after the manager went full screen";
         ExpectPlace(place, first);
-        Session().Key(window_, XK_F11);
+        PressF11();
         ASSERT_TRUE(FullScreen());
         seen_ << "; the manager's own full screen followed";
     }
@@ -154,10 +183,13 @@ TEST_P(WindowManagerTest, FullScreenF11AndTheErrorBox) {
         // Input aimed at the program's own window: a press, and with its window focused a tool
         // key and Esc. None of it may reach the editor, now or later.
         Session().Click(window_, kStrayPress.x, kStrayPress.y);
-        Session().Focus(window_);
-        Session().Key(window_, XK_v);
-        Session().Key(window_, XK_Escape);
-        Session().Focus(box);
+        if (FocusOn(window_)) {
+            Session().Key(window_, XK_v);
+            Session().Key(window_, XK_Escape);
+        } else {
+            seen_ << " (the manager kept the focus on the box)";
+        }
+        FocusOn(box);
         Dismiss(box, how);
         ASSERT_TRUE(Session().WaitFor("the box to go", [&] { return Session().Destroyed(box); }));
         seen_ << (how == Dismissal::Return ? "; keyboard during the box: " : ", ")
