@@ -39,10 +39,11 @@ export function UnexpectedConsole(lines) {
   return lines.filter((line) => !kAllowedConsole.some((allowed) => allowed.test(line)));
 }
 
-export async function LaunchBrowser({ width = kWidth, height = kHeight } = {}) {
+// Headless, or with a window on the X display given.
+export async function LaunchBrowser({ width = kWidth, height = kHeight, display = null } = {}) {
   const profile = await mkdtemp(join(tmpdir(), 'pen-web-profile-'));
   const args = [
-    '--headless=new',
+    ...(display ? ['--window-position=0,0'] : ['--headless=new']),
     // WebGL on the CPU, as on a machine without a GPU.
     '--use-angle=swiftshader',
     '--enable-unsafe-swiftshader',
@@ -57,9 +58,10 @@ export async function LaunchBrowser({ width = kWidth, height = kHeight } = {}) {
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
     executablePath: process.env.PEN_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
+    headless: !display,
     args,
     ignoreDefaultArgs: ['--headless'],
+    env: display ? { ...process.env, DISPLAY: display } : process.env,
   });
   browser.on('disconnected', () =>
     rm(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }).catch(() => {}));
