@@ -1,26 +1,17 @@
 // The moving programs in the browser, checked for what their desktop end-to-end tests check:
 // their frames hang on time-seeded random numbers and on frame counts, so not on pixels.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  Around, Count, kPrograms, LaunchBrowser, NotBlack, ProgramPage, ServeSite, UnexpectedConsole,
+  Around, Count, kPrograms, NotBlack, ProgramPage, UnexpectedConsole, WithBrowserAndSite,
 } from './harness.mjs';
 
-let browser;
-let site;
-before(async () => {
-  browser = await LaunchBrowser();
-  site = await ServeSite();
-});
-after(async () => {
-  await browser?.close();
-  site?.server.close();
-});
+const env = WithBrowserAndSite();
 
 async function Run(name, body) {
   assert.ok(kPrograms.includes(name), `${name} is not built`);
-  const page = await ProgramPage.Open(browser, site.url, name);
+  const page = await ProgramPage.Open(env.browser, env.site.url, name);
   await body(page);
   assert.deepEqual(page.errors, []);
   assert.deepEqual(UnexpectedConsole(page.console), []);

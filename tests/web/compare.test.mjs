@@ -22,7 +22,7 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 
 import {
-  kHeight, kWidth, LaunchBrowser, MakeImage, ProgramPage, ServeSite, UnexpectedConsole,
+  kHeight, kWidth, MakeImage, ProgramPage, UnexpectedConsole, WithBrowserAndSite,
 } from './harness.mjs';
 
 const kNative = process.env.PEN_NATIVE_BUILD;
@@ -40,17 +40,12 @@ const kScript = [
   'drag 590 390 560 370', 'key c', 'key c', 'key p', 'move 720 90',
 ];
 
-let browser;
-let site;
+const env = WithBrowserAndSite();
 let folder;
 before(async () => {
-  browser = await LaunchBrowser();
-  site = await ServeSite();
   folder = await mkdtemp(join(tmpdir(), 'pen-web-compare-'));
 });
 after(async () => {
-  await browser?.close();
-  site?.server.close();
   if (folder) await rm(folder, { recursive: true, force: true });
 });
 
@@ -71,7 +66,7 @@ async function NativeShot(name) {
 }
 
 async function BrowserShot(name) {
-  const page = await ProgramPage.Open(browser, site.url, name);
+  const page = await ProgramPage.Open(env.browser, env.site.url, name);
   for (const line of kScript) {
     const [step, ...numbers] = line.split(' ');
     const [x0, y0, x1, y1] = numbers.map(Number);

@@ -1,24 +1,15 @@
 // Every program's page driven as a user would, judged by page screenshots: placing and shaping
 // nodes, the select tool's band, moves and deletes, the tool bar and the tool keys, Caps Lock,
 // F11, Esc, and the Error box for an empty picture.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  Around, Count, IsPage, kHeight, kPrograms, kWidth, LaunchBrowser, NotBlack, ProgramPage,
-  ServeProgramWith, ServeSite, UnexpectedConsole,
+  Around, Count, IsPage, kHeight, kPrograms, kWidth, NotBlack, ProgramPage,
+  ServeProgramWith, UnexpectedConsole, WithBrowserAndSite,
 } from './harness.mjs';
 
-let browser;
-let site;
-before(async () => {
-  browser = await LaunchBrowser();
-  site = await ServeSite();
-});
-after(async () => {
-  await browser?.close();
-  site?.server.close();
-});
+const env = WithBrowserAndSite();
 
 // Everything but the tool bar.
 const kCanvas = [
@@ -34,7 +25,7 @@ const kQ = { x: 520, y: 380 };
 const kWitness = { x: 650, y: 200 };
 
 async function Open(name) {
-  const page = await ProgramPage.Open(browser, site.url, name);
+  const page = await ProgramPage.Open(env.browser, env.site.url, name);
   return page;
 }
 
@@ -185,7 +176,7 @@ for (const name of kPrograms) {
     test('an empty white.bmp shows two Error boxes, each waiting for its answer', async () => {
       const served = await ServeProgramWith(name, { 'white.bmp': '' });
       try {
-        const page = await ProgramPage.Open(browser, served.url, name, { waitForToolBar: false });
+        const page = await ProgramPage.Open(env.browser, served.url, name, { waitForToolBar: false });
         const expected = { caption: 'Error', text: 'Failed to open DIB file white.bmp.\n' };
         // Answered once with the OK button and once with Return; Escape answers too.
         const answers = [() => page.page.click('#dialog-ok'), () => page.Key('Enter')];
@@ -243,7 +234,7 @@ test('Escape answers the Error box', async () => {
   const name = kPrograms[0];
   const served = await ServeProgramWith(name, { 'pen.bmp': '' });
   try {
-    const page = await ProgramPage.Open(browser, served.url, name, { waitForToolBar: false });
+    const page = await ProgramPage.Open(env.browser, served.url, name, { waitForToolBar: false });
     await page.WaitFor('an Error box', async () => (await page.Dialog()) !== null);
     assert.equal((await page.Dialog()).text, 'Failed to open DIB file pen.bmp.\n');
     await page.Key('Escape');

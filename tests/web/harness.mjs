@@ -6,6 +6,7 @@ import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
+import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 import { serve } from '../../web/serve.mjs';
@@ -38,10 +39,11 @@ export function UnexpectedConsole(lines) {
   return lines.filter((line) => !kAllowedConsole.some((allowed) => allowed.test(line)));
 }
 
-export async function LaunchBrowser({ width = kWidth, height = kHeight } = {}) {
+// Headless, or with a window on the X display given.
+export async function LaunchBrowser({ width = kWidth, height = kHeight, display = null } = {}) {
   const profile = await mkdtemp(join(tmpdir(), 'pen-web-profile-'));
   const args = [
-    '--headless=new',
+    ...(display ? ['--window-position=0,0'] : ['--headless=new']),
     // WebGL on the CPU, as on a machine without a GPU.
     '--use-angle=swiftshader',
     '--enable-unsafe-swiftshader',
@@ -56,13 +58,29 @@ export async function LaunchBrowser({ width = kWidth, height = kHeight } = {}) {
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
     executablePath: process.env.PEN_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
+    headless: !display,
     args,
     ignoreDefaultArgs: ['--headless'],
+    env: display ? { ...process.env, DISPLAY: display } : process.env,
   });
   browser.on('disconnected', () =>
     rm(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }).catch(() => {}));
   return browser;
+}
+
+// One browser and the site's server for the tests of a file, started before them and stopped
+// after them: the returned object has them as browser and site.
+export function WithBrowserAndSite() {
+  const env = {};
+  before(async () => {
+    env.browser = await LaunchBrowser();
+    env.site = await ServeSite();
+  });
+  after(async () => {
+    await env.browser?.close();
+    env.site?.server.close();
+  });
+  return env;
 }
 
 // The site, and a copy of one program's folder with some pictures replaced (null removes one).

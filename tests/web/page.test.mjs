@@ -1,23 +1,14 @@
 // The pages around the programs: the index page, and the browser's own full screen.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { kPrograms, LaunchBrowser, ProgramPage, ServeSite, UnexpectedConsole } from './harness.mjs';
+import { kPrograms, ProgramPage, UnexpectedConsole, WithBrowserAndSite } from './harness.mjs';
 
-let browser;
-let site;
-before(async () => {
-  browser = await LaunchBrowser();
-  site = await ServeSite();
-});
-after(async () => {
-  await browser?.close();
-  site?.server.close();
-});
+const env = WithBrowserAndSite();
 
 test('the index page shows every program of the build with its picture and opens it', async () => {
-  const page = await browser.newPage();
-  await page.goto(`${site.url}/`);
+  const page = await env.browser.newPage();
+  await page.goto(`${env.site.url}/`);
   const entries = await page.evaluate(() => [...document.querySelectorAll('li a')].map((a) => ({
     href: a.getAttribute('href'), name: a.textContent.trim(), picture: a.querySelector('img').naturalWidth,
   })));
@@ -35,7 +26,7 @@ test('the index page shows every program of the build with its picture and opens
 });
 
 test('the Full screen control enters and leaves the browser\'s full screen, the program running on', async () => {
-  const page = await ProgramPage.Open(browser, site.url, kPrograms[0]);
+  const page = await ProgramPage.Open(env.browser, env.site.url, kPrograms[0]);
   const fullScreen = () => page.page.evaluate(() => document.fullscreenElement !== null);
   await page.page.click('#browser-full-screen');
   await page.WaitFor('the browser\'s full screen', fullScreen);

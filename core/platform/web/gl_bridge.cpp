@@ -83,6 +83,17 @@ void Split() {
     }
 }
 
+void Switch(GLenum capability, bool on) {
+    if (capability == GL_TEXTURE_2D) {
+        gTexturing = on;
+        ApplyTexturing();
+    } else if (on) {
+        glEnable(capability);
+    } else {
+        glDisable(capability);
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -131,7 +142,11 @@ void PenWebColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
     gBlock.current.green = green;
     gBlock.current.blue = blue;
     gBlock.current.alpha = alpha;
-    if (gBlock.open) gBlock.colours = true;
+    if (gBlock.open) {
+        gBlock.colours = true;
+        // The colour belongs to the next vertex, and so to the next piece of a full block.
+        if (gBlock.count == kBlockVertices) Split();
+    }
     glColor4f(red, green, blue, alpha);
 }
 
@@ -141,21 +156,11 @@ void PenWebTexCoord2f(GLfloat s, GLfloat t) {
 }
 
 void PenWebEnable(GLenum capability) {
-    if (capability == GL_TEXTURE_2D) {
-        gTexturing = true;
-        ApplyTexturing();
-    } else {
-        glEnable(capability);
-    }
+    Switch(capability, true);
 }
 
 void PenWebDisable(GLenum capability) {
-    if (capability == GL_TEXTURE_2D) {
-        gTexturing = false;
-        ApplyTexturing();
-    } else {
-        glDisable(capability);
-    }
+    Switch(capability, false);
 }
 
 void PenWebBindTexture(GLenum target, GLuint texture) {
