@@ -20,23 +20,12 @@
 #include "bench_app.h"
 #include "bench_args.h"
 #include "frame_calls.h"
+#include "timing.h"
 
 namespace {
 
 // Far more random draws than a frame makes (pen-jitter: seven per drawn node).
 constexpr int kMaxRandomDraws = 1 << 24;
-
-double Now() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec + ts.tv_nsec * 1e-9;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", PEN_PROGRAM_NAME "-cpu-ratio", message.c_str());

@@ -22,6 +22,7 @@
 #include "bench_args.h"
 #include "frame_calls.h"
 #include "scene.h"
+#include "timing.h"
 
 namespace {
 
@@ -31,14 +32,6 @@ constexpr int kWarmUpFrames = 3;
 // per round is at the mercy of a busy machine.
 constexpr int kMinFramesPerRound = 3;
 
-double Clock(clockid_t clock) {
-    timespec ts;
-    clock_gettime(clock, &ts);
-    return ts.tv_sec + ts.tv_nsec * 1e-9;
-}
-double Now() {
-    return Clock(CLOCK_MONOTONIC);
-}
 // Time this thread has run: the program's and GL's front end, not the rasteriser's threads.
 double ThreadTime() {
     return Clock(CLOCK_THREAD_CPUTIME_ID);
@@ -97,12 +90,6 @@ std::vector<unsigned char> Picture(Draw draw, const SceneSnapshot& snapshot, Pen
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "editor/path.h"
 #include "editor/sampling_paths.h"
 #include "reference/running_sum_sampling.h"
+#include "timing.h"
 
 namespace {
 
@@ -28,18 +29,6 @@ struct Form {
     const char* name;
     Sampler sample;
 };
-
-double Now() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec + ts.tv_nsec * 1e-9;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
 
 volatile float gSink;
 
