@@ -7,17 +7,7 @@
 
 namespace {
 
-using frames::Args;
-using frames::kAnchorSel;
-using frames::kAnchorUn;
-using frames::kHandleSel;
-using frames::kHandleUn;
-using frames::kLineSel;
-using frames::kLineUn;
-using frames::kPendingAnchor;
-using frames::kPendingLine;
-using frames::Mark;
-using frames::Rgba4;
+using namespace frames;
 
 constexpr Rgba4 kOutline{1, 1, 1, 0.7f};
 
