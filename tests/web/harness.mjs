@@ -39,8 +39,8 @@ export function UnexpectedConsole(lines) {
   return lines.filter((line) => !kAllowedConsole.some((allowed) => allowed.test(line)));
 }
 
-// Headless, or with a window on the X display given.
-export async function LaunchBrowser({ width = kWidth, height = kHeight, display = null } = {}) {
+// Headless, or with a window on the X display given; extraArgs are more command-line switches.
+export async function LaunchBrowser({ width = kWidth, height = kHeight, display = null, extraArgs = [] } = {}) {
   const profile = await mkdtemp(join(tmpdir(), 'pen-web-profile-'));
   const args = [
     ...(display ? ['--window-position=0,0'] : ['--headless=new']),
@@ -53,6 +53,7 @@ export async function LaunchBrowser({ width = kWidth, height = kHeight, display 
     '--disable-sync',
     `--user-data-dir=${profile}`,
     `--window-size=${width},${height}`,
+    ...extraArgs,
   ];
   // Chromium refuses to run as root inside its sandbox.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
