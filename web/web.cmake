@@ -11,7 +11,7 @@ set(PEN_ICON_MAKER "" CACHE FILEPATH "A native make-icons, to draw the pictures 
 set(PEN_MENU_ICONS "" CACHE PATH "A native build's menu icons, for programs without a picture")
 
 set(PEN_WEB_DIR ${CMAKE_SOURCE_DIR}/core/platform/web)
-add_library(pen-web STATIC ${PEN_WEB_DIR}/gl_bridge.cpp ${PEN_WEB_DIR}/glut_bridge.cpp
+add_library(pen-web STATIC ${PEN_WEB_DIR}/batch.cpp ${PEN_WEB_DIR}/gl_bridge.cpp ${PEN_WEB_DIR}/glut_bridge.cpp
                            ${PEN_WEB_DIR}/message_box.cpp ${PEN_WEB_DIR}/window.cpp)
 target_include_directories(pen-web BEFORE PUBLIC ${PEN_WEB_DIR})
 target_include_directories(pen-web PUBLIC ${CMAKE_SOURCE_DIR}/core)
@@ -19,7 +19,7 @@ target_include_directories(pen-web PUBLIC ${CMAKE_SOURCE_DIR}/core)
 # ASYNCIFY lets the Error box wait for its answer; only direct calls lead to it, so indirect
 # calls are left uninstrumented. The pictures are fetched into the file system by the page.
 set(PEN_WEB_LINK_OPTIONS
-  -sLEGACY_GL_EMULATION=1 -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sFORCE_FILESYSTEM=1
+  -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sFORCE_FILESYSTEM=1
   "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency]"
   "SHELL:--js-library ${PEN_WEB_DIR}/glut_bridge.js" -lglut -lGL)
 

@@ -23,6 +23,8 @@ void PenWebLeaveFullScreen(void);
 void PenWebReshapeWindow(int width, int height);
 void PenWebPositionWindow(int x, int y);
 void PenWebMainLoop(void);
+// gl_bridge.cpp: the batched drawing is sent before the frame is shown.
+void PenWebSwapBuffers(void);
 
 #ifdef __cplusplus
 }
@@ -36,4 +38,5 @@ void PenWebMainLoop(void);
 #define glutReshapeWindow PenWebReshapeWindow
 #define glutPositionWindow PenWebPositionWindow
 #define glutMainLoop PenWebMainLoop
+#define glutSwapBuffers PenWebSwapBuffers
 #endif
