@@ -223,13 +223,14 @@ TEST_F(Shell, TheEventLoopRegistersEveryCallbackAndForwardsToTheApplication) {
     char* argv[] = {name, nullptr};
     RunPenProgram(&argc, argv);
     EXPECT_EQ(
-        Gl().Sequence({"glutInit", "glutCreateWindow", "glutDisplayFunc", "glutReshapeFunc",
-                       "glutMouseFunc", "glutKeyboardFunc", "glutSpecialFunc",
-                       "glutPassiveMotionFunc", "glutMotionFunc", "glutTimerFunc", "glutMainLoop"}),
-        (std::vector<std::string>{"glutInit", "glutCreateWindow", "glutDisplayFunc",
-                                  "glutReshapeFunc", "glutMouseFunc", "glutKeyboardFunc",
-                                  "glutSpecialFunc", "glutPassiveMotionFunc", "glutMotionFunc",
-                                  "glutTimerFunc", "glutMainLoop"}));
+        Gl().Sequence({"PrepareGlutStart", "glutInit", "GlutStarted", "glutCreateWindow",
+                       "glutDisplayFunc", "glutReshapeFunc", "glutMouseFunc", "glutKeyboardFunc",
+                       "glutSpecialFunc", "glutPassiveMotionFunc", "glutMotionFunc",
+                       "glutTimerFunc", "glutMainLoop"}),
+        (std::vector<std::string>{"PrepareGlutStart", "glutInit", "GlutStarted", "glutCreateWindow",
+                                  "glutDisplayFunc", "glutReshapeFunc", "glutMouseFunc",
+                                  "glutKeyboardFunc", "glutSpecialFunc", "glutPassiveMotionFunc",
+                                  "glutMotionFunc", "glutTimerFunc", "glutMainLoop"}));
     EXPECT_EQ(Gl().timerMs, 5u);
     EXPECT_EQ(Gl().timerValue, 0);
     EXPECT_EQ(Gl().passiveMotionFunc, Gl().motionFunc);

@@ -219,11 +219,13 @@ for (const engine of kEngines) {
         served.server.close();
       }
     });
-    // 1400 nodes make pen-plain's fill a block of 140000 vertices, past the 131072 the browser's GL
-    // emulation holds in one block, and pen-rays' rays one of 84000: both are drawn whole.
+
+    // 1400 nodes make pen-plain's fill a fan of 140000 vertices (70000 without its repeats), past
+    // the 65536 the renderer uploads at a time, and pen-rays' rays a strip of 84000: both are drawn
+    // whole.
     for (const [name, IsDrawn] of [['pen-plain', (c) => Math.abs(c.r - 77) <= 6 && Math.abs(c.g - 46) <= 6 && Math.abs(c.b - 31) <= 6],
                                    ['pen-rays', (c) => c.b >= 40 && c.r <= 40]]) {
-      test(`${name} draws a path longer than the emulation's largest block`, async () => {
+      test(`${name} draws a path longer than the renderer's upload`, async () => {
         const page = await Open(name);
         const centre = { x: 400, y: 290 };
         // Made on the page: as many presses through the protocol, each waiting for its frame, would

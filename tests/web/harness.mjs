@@ -8,10 +8,9 @@
 //             through WebKitWebDriver and selenium-webdriver (classic WebDriver)
 // PEN_WEB_ENGINES (say "chromium,webkit") runs the engine-parameterised tests in some of them.
 import { spawn } from 'node:child_process';
-import { constants } from 'node:os';
 import { cp, mkdtemp, rm, readFile, copyFile, writeFile, mkdir, readdir } from 'node:fs/promises';
 import { createServer } from 'node:net';
-import { tmpdir } from 'node:os';
+import { constants, tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
@@ -33,12 +32,8 @@ export const kWidth = 800;
 export const kHeight = 600;
 export const kDeadline = 30000;
 
-// What the browser and the emulation say on their own; the programs themselves say nothing.
+// What the browser says on its own; the programs themselves say nothing.
 const kAllowedConsole = [
-  /^WARNING: using emscripten GL emulation\. This is a collection of limited workarounds, do not expect it to work\.$/,
-  /^WARNING: using emscripten GL emulation unsafe opts\. If weirdness happens, try -s GL_UNSAFE_OPTS=0$/,
-  /^WARNING: using emscripten GL immediate mode emulation\. This is very limited in what it supports$/,
-  /^TODO: glShadeModel$/,
   // The browser's GL (ANGLE on SwiftShader) on long frames: a performance note, no error.
   /^\[\.WebGL-0x[0-9a-f]+\]GL Driver Message \(OpenGL, Performance, [A-Z_]+, [A-Za-z]+\): Running out of reserved outsideRenderPass queueSerial\. ending renderPass now\.( \(this message will no longer repeat\))?$/,
   // A picture the server does not have: the page asks, and the browser reports the answer.

@@ -3,6 +3,8 @@
 #define PEN_WEB_GL_BRIDGE
 #include <GL/freeglut.h>
 
+#include "platform/program_end.h"
+
 extern "C" {
 // glut_bridge.js
 void PenWebInstallInput(void);
@@ -12,34 +14,17 @@ void PenWebSetCanvas(int width, int height);
 void PenWebForceExit(int status);
 }
 
-namespace {
-
-constexpr unsigned char kEscKey = 27;
-
-void (*gKeyboard)(unsigned char, int, int) = nullptr;
-
-// A page cannot close itself, and exit() leaves the redraw timer running: Esc ends the
-// runtime for good, and the page learns the status through its onExit.
-void KeyboardCallback(unsigned char key, int x, int y) {
-    if (key == kEscKey) {
-        PenWebForceExit(0);
-        return;
-    }
-    gKeyboard(key, x, y);
+// A page cannot close itself, and exit() leaves the redraw timer running: the runtime ends for
+// good, and the page learns the status through its onExit.
+void EndProgram() {
+    PenWebForceExit(0);
 }
-
-}  // namespace
 
 extern "C" {
 
 void PenWebInit(int* argc, char** argv) {
     glutInit(argc, argv);
     PenWebInstallInput();
-}
-
-void PenWebKeyboardFunc(void (*callback)(unsigned char key, int x, int y)) {
-    gKeyboard = callback;
-    glutKeyboardFunc(callback != nullptr ? KeyboardCallback : nullptr);
 }
 
 // A canvas has no frame around it.

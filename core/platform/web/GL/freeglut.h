@@ -1,5 +1,5 @@
 // The browser's GLUT, with the calls whose browser behaviour differs from the desktop's routed
-// through the web layer (glut_bridge.cpp): keys, the page-filling "full screen" and the window
+// through the web layer (glut_bridge.cpp): the page-filling "full screen" and the window
 // values a page has no frame for.
 #pragma once
 
@@ -17,13 +17,14 @@ extern "C" {
 #endif
 
 void PenWebInit(int* argc, char** argv);
-void PenWebKeyboardFunc(void (*callback)(unsigned char key, int x, int y));
 int PenWebGet(GLenum what);
 void PenWebFullScreen(void);
 void PenWebLeaveFullScreen(void);
 void PenWebReshapeWindow(int width, int height);
 void PenWebPositionWindow(int x, int y);
 void PenWebMainLoop(void);
+// gl_bridge.cpp: the batched drawing is sent before the frame is shown.
+void PenWebSwapBuffers(void);
 
 #ifdef __cplusplus
 }
@@ -31,11 +32,11 @@ void PenWebMainLoop(void);
 
 #ifndef PEN_WEB_GL_BRIDGE
 #define glutInit PenWebInit
-#define glutKeyboardFunc PenWebKeyboardFunc
 #define glutGet PenWebGet
 #define glutFullScreen PenWebFullScreen
 #define glutLeaveFullScreen PenWebLeaveFullScreen
 #define glutReshapeWindow PenWebReshapeWindow
 #define glutPositionWindow PenWebPositionWindow
 #define glutMainLoop PenWebMainLoop
+#define glutSwapBuffers PenWebSwapBuffers
 #endif
