@@ -2,8 +2,8 @@
 # Builds and runs the whole test suite: the format check, then unit, frame and end-to-end tests
 # (on a private Xvfb with a window manager, which the tests start themselves), once in a normal
 # build and once with AddressSanitizer and UndefinedBehaviorSanitizer, the browser build's pages
-# in headless Chromium, then the BMP reader's fuzzer for a minute; and last, whatever happened,
-# it fails if any process the suite started is still running.
+# in Chromium, Firefox ESR and WebKit, then the BMP reader's fuzzer for a minute; and last,
+# whatever happened, it fails if any process the suite started is still running.
 #   scripts/test.sh            everything
 #   PEN_FUZZ_SECONDS=0 ...     without the fuzzer
 #   PEN_JOBS=N ...             N build and test jobs (default: one a processor)
@@ -75,7 +75,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DPEN_SANITIZE=ON
 
-echo "== the pages in headless Chromium"
+echo "== the pages in Chromium, Firefox ESR and WebKit"
 "$top/tests/web/run.sh" 2>&1 | tee "$top/build-web.tests.log"
 ran=$(sed -n 's/^ℹ pass \([0-9]*\)$/\1/p' "$top/build-web.tests.log")
 passed=$((passed + ${ran:-0}))

@@ -322,8 +322,8 @@ bool XSession::WindowManagerUp() {
 }
 
 // A manager may publish itself before it takes windows on and carries out their requests: a map
-// or full-screen request made in that moment was seen to be dropped, and a program started then
-// never reached full screen. So a probe window must be taken on (WM_STATE) and put into full
+// or full-screen request made in that moment may be dropped, and a program started then never
+// reaches full screen. So a probe window must be taken on (WM_STATE) and put into full
 // screen and back, each request repeated until it holds, before the manager counts as started.
 ::testing::AssertionResult XSession::WindowManagerSettled() {
     XSetWindowAttributes attributes;
@@ -663,7 +663,7 @@ bool XSession::Destroyed(Window window) {
 
 // Each input waits until the server has carried it out: a window manager that grabs presses
 // (to focus on click) freezes the pointer until it replays them, and events sent meanwhile
-// were seen to come out of order.
+// may come out of order.
 void XSession::MoveTo(Window window, int x, int y) {
     int rootX = 0;
     int rootY = 0;
