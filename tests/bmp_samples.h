@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "bmp/bmp.h"
 #include "bmp_builder.h"
-#include "platform/bmp.h"
 
 namespace bmptest {
 
@@ -205,14 +205,22 @@ inline std::vector<GoodSample> GoodSamples() {
     add("RLE8 top-down", Rle(8, 2, -2, {2, 1, 0, 0, 1, 2, 0, 1}), RgbBytes({{c2, k}, {c1, c1}}));
     // Some writers stop after the last row's end of line.
     add("RLE8 without end of bitmap", Rle(8, 2, 1, {2, 1, 0, 0}), RgbBytes({{c1, c1}}));
+    // A delta may land on the row's end, even where the row's padding begins there (width 3),
+    // and on the row below the last, where the data may end.
+    add("RLE8 delta onto the row's end", Rle(8, 3, 2, {1, 1, 0, 2, 2, 0, 0, 0, 3, 2, 0, 1}),
+        RgbBytes({{c1, k, k}, {c2, c2, c2}}));
+    add("RLE8 delta onto the row below the last", Rle(8, 2, 2, {2, 1, 0, 0, 1, 2, 0, 2, 1, 1}),
+        RgbBytes({{c1, c1}, {c2, k}}));
     return out;
 }
 
 inline std::vector<BadSample> BadSamples() {
-    constexpr DibError kOpen = DibError::OpenFailed;
-    constexpr DibError kUnknown = DibError::UnknownFormat;
-    constexpr DibError kConversion = DibError::ConversionError;
-    constexpr DibError kMemory = DibError::OutOfMemory;
+    constexpr DibError kUnreadable = DibError::Unreadable;
+    constexpr DibError kNotBmp = DibError::NotBmp;
+    constexpr DibError kUnknownHeader = DibError::UnknownHeader;
+    constexpr DibError kUnsupported = DibError::Unsupported;
+    constexpr DibError kDamaged = DibError::Damaged;
+    constexpr DibError kTooLarge = DibError::TooLarge;
     std::vector<BadSample> out;
     auto add = [&](const char* name, const Bytes& bytes, DibError error) {
         out.push_back({name, bytes, error});
@@ -225,16 +233,16 @@ inline std::vector<BadSample> BadSamples() {
     const Bytes good = BuildBmp(ref);
     const uint32_t pixelsAt = 14 + 40;
 
-    add("empty", {}, kOpen);
-    add("one byte", {'B'}, kUnknown);
-    add("signature BA", with(ref, [](BmpFile& f) { f.signature = "BA"; }), kUnknown);
-    add("cut in the file header", Bytes(good.begin(), good.begin() + 10), kConversion);
-    add("cut in the info header", Bytes(good.begin(), good.begin() + 30), kConversion);
+    add("empty", {}, kUnreadable);
+    add("one byte", {'B'}, kNotBmp);
+    add("signature BA", with(ref, [](BmpFile& f) { f.signature = "BA"; }), kNotBmp);
+    add("cut in the file header", Bytes(good.begin(), good.begin() + 10), kDamaged);
+    add("cut in the info header", Bytes(good.begin(), good.begin() + 30), kDamaged);
     {
         BmpFile core = ref;
         core.headerBytes = 12;
         const Bytes coreFile = BuildBmp(core);
-        add("cut in the core header", Bytes(coreFile.begin(), coreFile.begin() + 22), kConversion);
+        add("cut in the core header", Bytes(coreFile.begin(), coreFile.begin() + 22), kDamaged);
     }
     const struct {
         const char* name;
@@ -245,69 +253,68 @@ inline std::vector<BadSample> BadSamples() {
                         {"108-byte header", 108},
                         {"124-byte header", 124}};
     for (const auto& c : kHeaderCases) {
-        add(c.name, with(ref, [&](BmpFile& f) { f.headerBytes = c.headerBytes; }), kUnknown);
+        add(c.name, with(ref, [&](BmpFile& f) { f.headerBytes = c.headerBytes; }), kUnknownHeader);
     }
 
-    add("pixels cut short", Bytes(good.begin(), good.end() - 1), kConversion);
+    add("pixels cut short", Bytes(good.begin(), good.end() - 1), kDamaged);
     add("offset past the end",
         with(ref, [&](BmpFile& f) { f.dataOffset = static_cast<uint32_t>(good.size() + 1); }),
-        kConversion);
+        kDamaged);
     add("offset leaves the last row short",
-        with(ref, [&](BmpFile& f) { f.dataOffset = pixelsAt + 1; }), kConversion);
-    add("width 0", with(ref, [](BmpFile& f) { f.width = 0; }), kConversion);
-    add("negative width", with(ref, [](BmpFile& f) { f.width = -3; }), kConversion);
-    add("height 0", with(ref, [](BmpFile& f) { f.height = 0; }), kConversion);
+        with(ref, [&](BmpFile& f) { f.dataOffset = pixelsAt + 1; }), kDamaged);
+    add("width 0", with(ref, [](BmpFile& f) { f.width = 0; }), kDamaged);
+    add("negative width", with(ref, [](BmpFile& f) { f.width = -3; }), kDamaged);
+    add("height 0", with(ref, [](BmpFile& f) { f.height = 0; }), kDamaged);
     add("core header height 0",
         with(ref,
              [](BmpFile& f) {
                  f.headerBytes = 12;
                  f.height = 0;
              }),
-        kConversion);
+        kDamaged);
 
-    add("2 bits per pixel", with(ref, [](BmpFile& f) { f.bitsPerPixel = 2; }), kConversion);
+    add("2 bits per pixel", with(ref, [](BmpFile& f) { f.bitsPerPixel = 2; }), kUnsupported);
     add("embedded JPEG",
         with(ref,
              [](BmpFile& f) {
                  f.bitsPerPixel = 0;
                  f.compression = 4;
              }),
-        kConversion);
+        kUnsupported);
     add("embedded PNG",
         with(ref,
              [](BmpFile& f) {
                  f.bitsPerPixel = 0;
                  f.compression = 5;
              }),
-        kConversion);
+        kUnsupported);
     add("bit fields with alpha mask",
         with(ref,
              [](BmpFile& f) {
                  f.bitsPerPixel = 32;
                  f.compression = 6;
              }),
-        kConversion);
+        kUnsupported);
     add("bit fields at 24 bits",
         with(ref,
              [](BmpFile& f) {
                  f.compression = 3;
                  f.masks = {0xFF0000, 0xFF00, 0xFF};
              }),
-        kConversion);
+        kUnsupported);
     add("RLE8 at 4 bits", with(Rle(4, 2, 1, {2, 0, 0, 1}), [](BmpFile& f) { f.compression = 1; }),
-        kConversion);
+        kUnsupported);
     add("RLE4 at 8 bits", with(Rle(8, 2, 1, {2, 0, 0, 1}), [](BmpFile& f) { f.compression = 2; }),
-        kConversion);
+        kUnsupported);
 
     // Colour tables: the declared count, the offset and the bit depth each bound the table.
     add("index beyond the declared count",
         with(Indexed(40, 4, SixColours(), {{0, 3}}), [](BmpFile& f) { f.coloursUsed = 3; }),
-        kConversion);
+        kDamaged);
     add("index beyond a table the offset cuts",
         with(Indexed(40, 8, SixColours(), {{0, 6}}), [](BmpFile& f) { f.coloursUsed = 0; }),
-        kConversion);
-    add("index beyond a core header's table", BuildBmp(Indexed(12, 1, {kRed}, {{0, 1}})),
-        kConversion);
+        kDamaged);
+    add("index beyond a core header's table", BuildBmp(Indexed(12, 1, {kRed}, {{0, 1}})), kDamaged);
 
     // RLE: every way of leaving the row, the picture or the data. Width 4, height 1.
     const struct {
@@ -336,7 +343,7 @@ inline std::vector<BadSample> BadSamples() {
         {"RLE4 absolute index beyond the table", 4, {0, 3, 0x12, 0xF0, 0, 1}},
     };
     for (const auto& c : kRleCases) {
-        add(c.name, BuildBmp(Rle(c.bitsPerPixel, 4, 1, c.codes)), kConversion);
+        add(c.name, BuildBmp(Rle(c.bitsPerPixel, 4, 1, c.codes)), kDamaged);
     }
     // Width 3 pads to 4 pixels at 8 bits, width 5 to 8. The cursor counts the dropped pixels, so
     // runs that reach the padding one after another are held to it together; a delta must land
@@ -350,10 +357,11 @@ inline std::vector<BadSample> BadSamples() {
         {"RLE8 absolute run past the row's padding", 3, {0, 5, 1, 1, 1, 1, 1, 0, 0, 1}},
         {"RLE8 runs past the row's padding together", 5, {6, 1, 3, 1, 0, 1}},
         {"RLE8 delta from the row's padding", 3, {4, 1, 0, 2, 250, 0, 0, 1}},
+        {"RLE8 delta from inside the row into its padding", 3, {1, 1, 0, 2, 3, 0, 0, 1}},
         {"RLE8 padding of the last row", 3, {3, 1, 0, 0, 1, 1, 0, 1}},
     };
     for (const auto& c : kPaddingCases) {
-        add(c.name, BuildBmp(Rle(8, c.width, 1, c.codes)), kConversion);
+        add(c.name, BuildBmp(Rle(8, c.width, 1, c.codes)), kDamaged);
     }
 
     const struct {
@@ -362,17 +370,19 @@ inline std::vector<BadSample> BadSamples() {
         std::vector<uint32_t> masks;
     } kMaskCases[] = {
         {"zero mask", 16, {0xF800, 0, 0x001F}},
-        {"overlapping masks", 32, {0xFF0000, 0x01FF00, 0xFF}},
+        {"red and green masks overlapping", 32, {0xFF0000, 0x01FF00, 0xFF}},
+        {"red and blue masks overlapping", 32, {0xFF0000, 0xFF00, 0x1FF0000}},
+        {"green and blue masks overlapping", 32, {0xFF0000, 0xFF00, 0x1FF}},
         {"mask with a hole", 32, {0xFF0000, 0xF300, 0xFF}},
         {"mask beyond 16 bits", 16, {0x1F0000, 0x07E0, 0x001F}},
     };
     for (const auto& c : kMaskCases) {
-        add(c.name, BuildBmp(BitFields(c.bitsPerPixel, c.masks, {{0}})), kConversion);
+        add(c.name, BuildBmp(BitFields(c.bitsPerPixel, c.masks, {{0}})), kDamaged);
     }
     {
         Bytes cut = BuildBmp(BitFields(16, {0xF800, 0x07E0, 0x001F}, {{0}}));
         cut.resize(14 + 40 + 10);
-        add("masks cut", cut, kConversion);
+        add("masks cut", cut, kDamaged);
     }
 
     // Sizes: the pixel count is capped at 2^28 before the data is looked at.
@@ -383,17 +393,17 @@ inline std::vector<BadSample> BadSamples() {
                  f.width = 0x7FFFFFFF;
                  f.height = 0x7FFFFFFF;
              }),
-        kMemory);
+        kTooLarge);
     add("top-down height of -2^31",
-        with(ref, [](BmpFile& f) { f.height = static_cast<int32_t>(0x80000000u); }), kMemory);
-    add("RLE picture over the cap", BuildBmp(Rle(8, 16385, 16384, {0, 1})), kMemory);
+        with(ref, [](BmpFile& f) { f.height = static_cast<int32_t>(0x80000000u); }), kTooLarge);
+    add("RLE picture over the cap", BuildBmp(Rle(8, 16385, 16384, {0, 1})), kTooLarge);
     add("picture at the cap, data missing",
         with(ref,
              [](BmpFile& f) {
                  f.width = 16384;
                  f.height = 16384;
              }),
-        kConversion);
+        kDamaged);
     return out;
 }
 

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "platform/bmp.h"
+#include "bmp/bmp.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -1,4 +1,5 @@
-// The modal "Error" box on X11, in plain Xlib with Xft for the text.
+// The modal "Error" box on X11, in plain Xlib: its windows, their hints, the focus and the event
+// loop. Its text is drawn by box_font.cpp, its parts placed by box_layout.cpp.
 //
 // The box lives on a connection of its own, opened on the display of the current GL context, so
 // that freeglut's event queue is not read while the box is up. The box is modal for its program
@@ -11,7 +12,6 @@
 
 #include <GL/glx.h>
 #include <X11/Xatom.h>
-#include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XI2.h>
@@ -21,29 +21,21 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "platform/box_font.h"
+#include "platform/box_layout.h"
 #include "platform/x_props.h"
 
 namespace {
 
-const char kTextWindowName[] = "text";
-const char kButtonWindowName[] = "OK";
-const char kButtonLabel[] = "OK";
-const char kResourceName[] = "pen-message-box";
-const char kResourceClass[] = "PenMessageBox";
-
-// Sizes at 96 dots per inch, the desktop's default; the box scales them with Xft.dpi.
-const double kDefaultDpi = 96.0;
-const double kFontPoints = 10.0;
-const int kPadding = 16;
-const int kButtonWidth = 80;
-const int kButtonMargin = 6;  // above and below the label
-const int kMinBoxWidth = 220;
+constexpr char kTextWindowName[] = "text";
+constexpr char kButtonWindowName[] = "OK";
+constexpr char kButtonLabel[] = "OK";
+constexpr char kResourceName[] = "pen-message-box";
+constexpr char kResourceClass[] = "PenMessageBox";
 
 int QuietErrorHandler(Display*, XErrorEvent*) {
     return 0;
@@ -96,7 +88,7 @@ Atoms InternAtoms(Display* display) {
                            "_NET_WM_STATE",
                            "_NET_WM_STATE_MODAL",
                            "_MOTIF_WM_HINTS"};
-    const int kCount = sizeof names / sizeof names[0];
+    constexpr int kCount = sizeof names / sizeof names[0];
     Atom atoms[kCount] = {};
     XInternAtoms(display, const_cast<char**>(names), kCount, False, atoms);
     return Atoms{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4],
@@ -121,173 +113,15 @@ std::vector<std::string> SplitLines(const char* text) {
             line.push_back(*c);
         }
     }
-    if (!line.empty() || lines.empty()) {
-        lines.push_back(line);
-    }
+    if (!line.empty() || lines.empty()) lines.push_back(line);
     return lines;
 }
-
-// The desktop's resolution for text: Xft.dpi among the server's resources, else the default.
-double TextDpi(Display* display) {
-    const char* value = XGetDefault(display, "Xft", "dpi");
-    double dpi = value != nullptr ? std::strtod(value, nullptr) : 0.0;
-    return dpi > 0.0 && dpi < 10000.0 ? dpi : kDefaultDpi;
-}
-
-// A font for measuring and drawing black text: the desktop's interface font through Xft,
-// anti-aliased; else, where no Xft font opens, the server's built-in "fixed", else whatever font
-// the GC carries. Neither only when the server answers none; the box then guesses metrics.
-class BoxFont {
-public:
-    void Open(Display* display, GC gc, double dpi) {
-        display_ = display;
-        gc_ = gc;
-        int screen = DefaultScreen(display);
-        FcPattern* pattern = FcPatternCreate();
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans"));
-        FcPatternAddDouble(pattern, FC_SIZE, kFontPoints);
-        FcPatternAddDouble(pattern, FC_DPI, dpi);
-        FcPatternAddBool(pattern, FC_ANTIALIAS, FcTrue);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = XftFontMatch(display, screen, pattern, &result);
-        FcPatternDestroy(pattern);
-        if (match != nullptr) {
-            // On success the font owns the pattern.
-            xft_ = XftFontOpenPattern(display, match);
-            if (xft_ == nullptr) {
-                FcPatternDestroy(match);
-            }
-        }
-        if (xft_ != nullptr) {
-            XRenderColor black{0, 0, 0, 0xffff};
-            if (!XftColorAllocValue(display, DefaultVisual(display, screen),
-                                    DefaultColormap(display, screen), &black, &colour_)) {
-                XftFontClose(display, xft_);
-                xft_ = nullptr;
-            }
-        }
-        if (xft_ != nullptr) {
-            return;
-        }
-        core_ = XLoadQueryFont(display, "fixed");
-        if (core_ != nullptr) {
-            coreLoaded_ = true;
-            XSetFont(display, gc, core_->fid);
-        } else {
-            core_ = XQueryFont(display, XGContextFromGC(gc));
-        }
-    }
-
-    void Close() {
-        for (auto& [window, draw] : draws_) {
-            XftDrawDestroy(draw);
-        }
-        draws_.clear();
-        if (xft_ != nullptr) {
-            int screen = DefaultScreen(display_);
-            XftColorFree(display_, DefaultVisual(display_, screen),
-                         DefaultColormap(display_, screen), &colour_);
-            XftFontClose(display_, xft_);
-            xft_ = nullptr;
-        }
-        if (core_ != nullptr) {
-            if (coreLoaded_) {
-                XFreeFont(display_, core_);
-            } else {
-                XFreeFontInfo(nullptr, core_, 1);
-            }
-            core_ = nullptr;
-        }
-    }
-
-    int Ascent() const {
-        if (xft_ != nullptr) {
-            return xft_->ascent;
-        }
-        return core_ != nullptr ? core_->ascent : 10;
-    }
-    int LineHeight() const {
-        if (xft_ != nullptr) {
-            return std::max(xft_->height, xft_->ascent + xft_->descent);
-        }
-        return core_ != nullptr ? core_->ascent + core_->descent : 13;
-    }
-    int Width(const std::string& s) const {
-        if (xft_ != nullptr) {
-            XGlyphInfo extents;
-            if (IsUtf8(s)) {
-                XftTextExtentsUtf8(display_, xft_, Bytes(s), Length(s), &extents);
-            } else {
-                XftTextExtents8(display_, xft_, Bytes(s), Length(s), &extents);
-            }
-            return extents.xOff;
-        }
-        if (core_ == nullptr) {
-            return 6 * Length(s);
-        }
-        return XTextWidth(core_, s.c_str(), Length(s));
-    }
-
-    // Draws s on window with its baseline at y.
-    void Draw(Window window, int x, int y, const std::string& s) {
-        if (xft_ == nullptr) {
-            XDrawString(display_, window, gc_, x, y, s.c_str(), Length(s));
-            return;
-        }
-        XftDraw* draw = DrawFor(window);
-        if (draw == nullptr) {
-            return;
-        }
-        if (IsUtf8(s)) {
-            XftDrawStringUtf8(draw, &colour_, xft_, x, y, Bytes(s), Length(s));
-        } else {
-            XftDrawString8(draw, &colour_, xft_, x, y, Bytes(s), Length(s));
-        }
-    }
-
-private:
-    static const FcChar8* Bytes(const std::string& s) {
-        return reinterpret_cast<const FcChar8*>(s.c_str());
-    }
-    static int Length(const std::string& s) { return static_cast<int>(s.size()); }
-    // A text that is not UTF-8 (a file name in another encoding) is shown as Latin-1.
-    static bool IsUtf8(const std::string& s) {
-        int characters = 0;
-        int width = 0;
-        return FcUtf8Len(Bytes(s), Length(s), &characters, &width) == FcTrue;
-    }
-
-    XftDraw* DrawFor(Window window) {
-        for (auto& [known, draw] : draws_) {
-            if (known == window) {
-                return draw;
-            }
-        }
-        int screen = DefaultScreen(display_);
-        XftDraw* draw = XftDrawCreate(display_, window, DefaultVisual(display_, screen),
-                                      DefaultColormap(display_, screen));
-        if (draw != nullptr) {
-            draws_.emplace_back(window, draw);
-        }
-        return draw;
-    }
-
-    Display* display_ = nullptr;
-    GC gc_ = nullptr;
-    XftFont* xft_ = nullptr;
-    XftColor colour_{};
-    std::vector<std::pair<Window, XftDraw*>> draws_;
-    XFontStruct* core_ = nullptr;
-    bool coreLoaded_ = false;
-};
 
 unsigned long NamedPixel(Display* display, const char* name, unsigned long fallback) {
     XColor exact;
     XColor screen;
     Colormap colormap = DefaultColormap(display, DefaultScreen(display));
-    if (XAllocNamedColor(display, colormap, name, &screen, &exact)) {
-        return screen.pixel;
-    }
+    if (XAllocNamedColor(display, colormap, name, &screen, &exact)) return screen.pixel;
     return fallback;
 }
 
@@ -341,71 +175,63 @@ private:
 
         gc_ = XCreateGC(display_, root_, 0, nullptr);
         XSetForeground(display_, gc_, black);
-        double dpi = TextDpi(display_);
+        double dpi = BoxDpi(XGetDefault(display_, "Xft", "dpi"));
         font_.Open(display_, gc_, dpi);
 
-        // The box fits its text; margins and the button grow with the text's resolution.
-        auto scaled = [dpi](int pixels) {
-            return static_cast<int>(pixels * dpi / kDefaultDpi + 0.5);
-        };
-        int padding = scaled(kPadding);
-        int textWidth = 0;
-        for (const std::string& line : lines_) {
-            textWidth = std::max(textWidth, font_.Width(line));
-        }
-        int textHeight = font_.LineHeight() * static_cast<int>(lines_.size());
-        buttonWidth_ = std::max(scaled(kButtonWidth), font_.Width(kButtonLabel) + 2 * padding);
-        buttonHeight_ = font_.LineHeight() + 2 * scaled(kButtonMargin);
-        int width =
-            std::max({scaled(kMinBoxWidth), textWidth + 2 * padding, buttonWidth_ + 2 * padding});
-        int height = padding + textHeight + padding + buttonHeight_ + padding;
-        int x = 0;
-        int y = 0;
-        PlaceCentred(width, height, &x, &y);
+        // The box fits its text.
+        int widestLine = 0;
+        for (const std::string& line : lines_) widestLine = std::max(widestLine, font_.Width(line));
+        const BoxText text{dpi,
+                           font_.Ascent(),
+                           font_.LineHeight(),
+                           static_cast<int>(lines_.size()),
+                           widestLine,
+                           font_.Width(kButtonLabel)};
+        layout_ = LayOutBox(text, CentringArea());
+        const BoxLayout& box = layout_;
 
         XSetWindowAttributes attributes;
         attributes.background_pixel = face_;
         attributes.border_pixel = black;
         attributes.event_mask = KeyPressMask | StructureNotifyMask;
-        box_ =
-            XCreateWindow(display_, root_, x, y, width, height, 0, CopyFromParent, InputOutput,
-                          CopyFromParent, CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
+        box_ = XCreateWindow(display_, root_, box.x, box.y, box.width, box.height, 0,
+                             CopyFromParent, InputOutput, CopyFromParent,
+                             CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
 
         attributes.event_mask = ExposureMask;
-        text_ = XCreateWindow(display_, box_, padding, padding, textWidth > 0 ? textWidth : 1,
-                              textHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
+        text_ = XCreateWindow(display_, box_, box.padding, box.padding, box.textWidth,
+                              box.textHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
                               CWBackPixel | CWEventMask, &attributes);
         attributes.event_mask =
             ExposureMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask;
-        button_ = XCreateWindow(display_, box_, (width - buttonWidth_) / 2,
-                                height - padding - buttonHeight_, buttonWidth_ - 2,
-                                buttonHeight_ - 2, 1, CopyFromParent, InputOutput, CopyFromParent,
-                                CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
+        button_ =
+            XCreateWindow(display_, box_, box.buttonX, box.buttonY, box.buttonWidth - 2,
+                          box.buttonHeight - 2, 1, CopyFromParent, InputOutput, CopyFromParent,
+                          CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
         SetNames(display_, text_, atoms_, kTextWindowName);
         SetNames(display_, button_, atoms_, kButtonWindowName);
         XMapWindow(display_, text_);
         XMapWindow(display_, button_);
 
-        DescribeToWindowManager(x, y, width, height);
+        DescribeToWindowManager();
     }
 
-    void PlaceCentred(int width, int height, int* x, int* y) {
-        int areaX = 0;
-        int areaY = 0;
-        int areaWidth = DisplayWidth(display_, DefaultScreen(display_));
-        int areaHeight = DisplayHeight(display_, DefaultScreen(display_));
+    // The owner's area while it is shown, else the screen.
+    BoxArea CentringArea() const {
+        BoxArea area{0, 0, DisplayWidth(display_, DefaultScreen(display_)),
+                     DisplayHeight(display_, DefaultScreen(display_))};
         XWindowAttributes attributes;
         Window child = None;
+        int x = 0;
+        int y = 0;
         if (IsShown(display_, owner_) && XGetWindowAttributes(display_, owner_, &attributes) &&
-            XTranslateCoordinates(display_, owner_, root_, 0, 0, &areaX, &areaY, &child)) {
-            areaWidth = attributes.width;
-            areaHeight = attributes.height;
+            XTranslateCoordinates(display_, owner_, root_, 0, 0, &x, &y, &child)) {
+            area = BoxArea{x, y, attributes.width, attributes.height};
         }
-        *x = areaX + (areaWidth - width) / 2;
-        *y = areaY + (areaHeight - height) / 2;
+        return area;
     }
 
-    void DescribeToWindowManager(int x, int y, int width, int height) {
+    void DescribeToWindowManager() {
         SetNames(display_, box_, atoms_, caption_);
 
         char* resourceName = const_cast<char*>(kResourceName);
@@ -416,10 +242,10 @@ private:
         XSizeHints sizeHints;
         std::memset(&sizeHints, 0, sizeof sizeHints);
         sizeHints.flags = USPosition | PPosition | PMinSize | PMaxSize | PWinGravity;
-        sizeHints.x = x;
-        sizeHints.y = y;
-        sizeHints.min_width = sizeHints.max_width = width;
-        sizeHints.min_height = sizeHints.max_height = height;
+        sizeHints.x = layout_.x;
+        sizeHints.y = layout_.y;
+        sizeHints.min_width = sizeHints.max_width = layout_.width;
+        sizeHints.min_height = sizeHints.max_height = layout_.height;
         sizeHints.win_gravity = NorthWestGravity;
         XSetWMNormalHints(display_, box_, &sizeHints);
 
@@ -430,9 +256,7 @@ private:
         wmHints.initial_state = NormalState;
         XSetWMHints(display_, box_, &wmHints);
 
-        if (owner_ != None) {
-            XSetTransientForHint(display_, box_, owner_);
-        }
+        if (owner_ != None) XSetTransientForHint(display_, box_, owner_);
         Atom protocols[] = {atoms_.wmDeleteWindow};
         XSetWMProtocols(display_, box_, protocols, 1);
         XChangeProperty(display_, box_, atoms_.netWmWindowType, XA_ATOM, 32, PropModeReplace,
@@ -460,14 +284,10 @@ private:
                 XNextEvent(display_, &event);
                 Handle(event);
             }
-            if (done_) {
-                break;
-            }
+            if (done_) break;
             XFlush(display_);
             pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-            if (poll(&fd, 1, -1) < 0 && errno != EINTR) {
-                break;
-            }
+            if (poll(&fd, 1, -1) < 0 && errno != EINTR) break;
         }
     }
 
@@ -484,14 +304,10 @@ private:
                 }
                 break;
             case Expose:
-                if (event.xexpose.count == 0) {
-                    Draw(event.xexpose.window);
-                }
+                if (event.xexpose.count == 0) Draw(event.xexpose.window);
                 break;
             case KeyPress: {
-                if (event.xkey.window != box_) {
-                    break;
-                }
+                if (event.xkey.window != box_) break;
                 XKeyEvent key = event.xkey;
                 KeySym sym = XLookupKeysym(&key, 0);
                 if (sym == XK_Return || sym == XK_KP_Enter || sym == XK_Escape || sym == XK_space) {
@@ -510,9 +326,7 @@ private:
                     buttonHeld_) {
                     buttonHeld_ = false;
                     SetButtonDown(false);
-                    if (InsideButton(event.xbutton.x, event.xbutton.y)) {
-                        done_ = true;
-                    }
+                    if (InsideButton(event.xbutton.x, event.xbutton.y)) done_ = true;
                 }
                 break;
             case EnterNotify:
@@ -535,13 +349,11 @@ private:
     }
 
     bool InsideButton(int x, int y) const {
-        return x >= 0 && y >= 0 && x < buttonWidth_ - 2 && y < buttonHeight_ - 2;
+        return x >= 0 && y >= 0 && x < layout_.buttonWidth - 2 && y < layout_.buttonHeight - 2;
     }
 
     void SetButtonDown(bool down) {
-        if (buttonShownDown_ == down) {
-            return;
-        }
+        if (buttonShownDown_ == down) return;
         buttonShownDown_ = down;
         XSetWindowBackground(display_, button_, down ? pressedFace_ : face_);
         XClearWindow(display_, button_);
@@ -556,10 +368,7 @@ private:
                 y += font_.LineHeight();
             }
         } else if (window == button_) {
-            std::string label = kButtonLabel;
-            int x = (buttonWidth_ - 2 - font_.Width(label)) / 2;
-            int y = (buttonHeight_ - 2 - font_.LineHeight()) / 2 + font_.Ascent();
-            font_.Draw(button_, x, y, label);
+            font_.Draw(button_, layout_.labelX, layout_.labelBaseline, kButtonLabel);
         }
     }
 
@@ -595,8 +404,7 @@ private:
     Window box_ = None;
     Window text_ = None;
     Window button_ = None;
-    int buttonWidth_ = 0;  // outside, border included
-    int buttonHeight_ = 0;
+    BoxLayout layout_{};
     GC gc_ = nullptr;
     BoxFont font_;
     unsigned long face_ = 0;
@@ -652,16 +460,14 @@ void DropPendingInput(Display* display) {
 }
 
 // The box's own connection, opened with the first box and kept for the later ones: Xft keeps
-// per-connection state past XCloseDisplay, and a new connection at the same address, with the
-// same window ids, was seen to inherit it and lose a window of its box.
+// per-connection state past XCloseDisplay, which a new connection at the same address, with the
+// same window ids, inherits, and with it loses a window of its box.
 Display* BoxConnection(Display* programDisplay) {
     static Display* connection = nullptr;
     if (connection == nullptr && programDisplay != nullptr) {
         connection = XOpenDisplay(DisplayString(programDisplay));
     }
-    if (connection == nullptr) {
-        connection = XOpenDisplay(nullptr);
-    }
+    if (connection == nullptr) connection = XOpenDisplay(nullptr);
     return connection;
 }
 
@@ -676,14 +482,10 @@ void ShowMessageBox(const char* caption, const char* text) {
         XSync(programDisplay, False);
     }
     Display* display = BoxConnection(programDisplay);
-    if (display == nullptr) {
-        return;
-    }
+    if (display == nullptr) return;
     // What is left of an earlier box (its windows' last events) is of no use to this one.
     XSync(display, True);
     ModalBox box(display, caption != nullptr ? caption : "", text != nullptr ? text : "");
     box.Run();
-    if (programDisplay != nullptr) {
-        DropPendingInput(programDisplay);
-    }
+    if (programDisplay != nullptr) DropPendingInput(programDisplay);
 }

@@ -12,9 +12,9 @@
 namespace {
 
 // A withdrawn window may be shown again once the manager has let it go: WM_STATE gone or
-// Withdrawn, and the window back on the root. Shown sooner, it races the manager, which was seen
-// (icewm) to finish letting go after the new map and leave the window unmanaged, never full
-// screen. Without a manager it is let go at once; a manager gets about two seconds.
+// Withdrawn, and the window back on the root. Shown sooner, it races the manager: one that
+// finishes letting go after the new map leaves the window unmanaged, never full screen. Without a
+// manager it is let go at once; a manager gets about two seconds.
 void WaitUntilLetGo(Display* display, Window window) {
     Atom wmState = XInternAtom(display, "WM_STATE", False);
     for (int attempt = 0; attempt < 200; ++attempt) {
@@ -28,12 +28,8 @@ void WaitUntilLetGo(Display* display, Window window) {
         unsigned int count = 0;
         bool onRoot =
             XQueryTree(display, window, &root, &parent, &children, &count) && parent == root;
-        if (children != nullptr) {
-            XFree(children);
-        }
-        if (!held && onRoot) {
-            return;
-        }
+        if (children != nullptr) XFree(children);
+        if (!held && onRoot) return;
         usleep(10000);
     }
 }

@@ -3,6 +3,49 @@
 #include <X11/Xatom.h>
 #include <unistd.h>
 
+namespace {
+
+Display* gTrappedDisplay = nullptr;
+XErrorHandler gUntrappedHandler = nullptr;
+bool gTrappedError = false;
+
+int TrapError(Display* display, XErrorEvent* error) {
+    if (display != gTrappedDisplay) {
+        return gUntrappedHandler != nullptr ? gUntrappedHandler(display, error) : 0;
+    }
+    gTrappedError = true;
+    return 0;
+}
+
+}  // namespace
+
+XErrorTrap::XErrorTrap(Display* display) : display_(display) {
+    // Errors of requests made before the trap belong to the handler in place.
+    XSync(display_, False);
+    gTrappedDisplay = display_;
+    gTrappedError = false;
+    previous_ = XSetErrorHandler(TrapError);
+    gUntrappedHandler = previous_;
+}
+
+XErrorTrap::~XErrorTrap() {
+    XSync(display_, False);
+    XSetErrorHandler(previous_);
+    gTrappedDisplay = nullptr;
+    gUntrappedHandler = nullptr;
+}
+
+bool XErrorTrap::Caught() {
+    XSync(display_, False);
+    return gTrappedError;
+}
+
+bool WindowExists(Display* display, Window window) {
+    XErrorTrap trap(display);
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) != 0 && !trap.Caught();
+}
+
 bool HasProperty(Display* display, Window window, Atom property) {
     Atom type = None;
     int format = 0;
@@ -60,14 +103,26 @@ bool ReadCardinal(Display* display, Window window, Atom property, unsigned long*
     return true;
 }
 
-bool WindowManagerRunning(Display* display) {
+Window CheckWindowNamed(Display* display) {
     Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     std::vector<unsigned long> rootValue;
+    if (!ReadLongs(display, DefaultRootWindow(display), check, XA_WINDOW, &rootValue, 1) ||
+        rootValue.size() != 1) {
+        return None;
+    }
+    return rootValue[0];
+}
+
+bool WindowManagerRunning(Display* display) {
+    Window named = CheckWindowNamed(display);
+    if (named == None) {
+        return false;
+    }
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     std::vector<unsigned long> selfValue;
-    return ReadLongs(display, DefaultRootWindow(display), check, XA_WINDOW, &rootValue, 1) &&
-           rootValue.size() == 1 &&
-           ReadLongs(display, rootValue[0], check, XA_WINDOW, &selfValue, 1) &&
-           selfValue.size() == 1 && selfValue[0] == rootValue[0];
+    XErrorTrap trap(display);
+    return ReadLongs(display, named, check, XA_WINDOW, &selfValue, 1) && !trap.Caught() &&
+           selfValue.size() == 1 && selfValue[0] == named;
 }
 
 bool WindowManagerSupports(Display* display, Atom hint) {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/bmp.h"
+#include "bmp/bmp.h"
 #include "platform/message_box.h"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "editor/drawing.h"
 #include "editor/pen_app.h"
+#include "platform/program_end.h"
 #include "platform/window_identity.h"
 #include "platform/window_manager.h"
 #include "shell/icons.h"
@@ -67,7 +68,9 @@ void CreateApp() {
 }
 
 void RunPenProgram(int* argc, char** argv) {
+    PrepareGlutStart(*argc, argv);
     glutInit(argc, argv);
+    GlutStarted();
     CreateApp();
     glutDisplayFunc(DisplayCallback);
     glutReshapeFunc(ReshapeCallback);
@@ -133,7 +136,8 @@ void PenApp::Reshape(int width, int height) {
 void PenApp::Keyboard(unsigned char key, int, int) {
     switch (key) {
         case kEscKey:
-            exit(0);
+            EndProgram();
+            return;
         case 'c':
             closed = !closed;
             break;

@@ -1,7 +1,7 @@
 // The BMP reader: every accepted kind against the RGB it must give, damaged files against the
 // error they must give, the file reader on what a file system hands it, the texts the user sees,
 // and the three pictures the build ships.
-#include "platform/bmp.h"
+#include "bmp/bmp.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ Bytes Pixels(const RgbImage& image) {
 TEST(DecodeDib, GivesTheRgbOfEveryKind) {
     for (const GoodSample& sample : GoodSamples()) {
         SCOPED_TRACE(sample.name);
-        DibError error = DibError::OutOfMemory;
+        DibError error = DibError::NoMemory;
         const ImagePtr image = Decode(sample.file, &error);
         EXPECT_EQ(error, DibError::None);
         if (!image) {
@@ -126,7 +126,7 @@ TEST(DecodeDib, ClipsRunsAtTheEndOfTheRowsPadding) {
                     Decode(BuildBmp(Rle(c.bitsPerPixel, c.width, 3, codes)), &error);
                 if (count > c.reach) {
                     EXPECT_EQ(image, nullptr);
-                    EXPECT_EQ(error, DibError::ConversionError);
+                    EXPECT_EQ(error, DibError::Damaged);
                     continue;
                 }
                 ASSERT_NE(image, nullptr);
@@ -182,13 +182,13 @@ TEST_F(ReadDibFileTest, MissingEmptyAndUnreadableFilesFailToOpen) {
         SCOPED_TRACE(path);
         DibError error = DibError::None;
         EXPECT_EQ(ReadDibFile(path.c_str(), &error), nullptr);
-        EXPECT_EQ(error, DibError::OpenFailed);
+        EXPECT_EQ(error, DibError::Unreadable);
     }
 }
 
 TEST_F(ReadDibFileTest, DecodesWhatTheFileHolds) {
     const std::string good = Write("good.bmp", BuildBmp(Reference24()));
-    DibError error = DibError::OutOfMemory;
+    DibError error = DibError::NoMemory;
     const ImagePtr image(ReadDibFile(good.c_str(), &error));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(error, DibError::None);
@@ -198,14 +198,14 @@ TEST_F(ReadDibFileTest, DecodesWhatTheFileHolds) {
     newer.headerBytes = 124;
     const std::string unknown = Write("newer.bmp", BuildBmp(newer));
     EXPECT_EQ(ReadDibFile(unknown.c_str(), &error), nullptr);
-    EXPECT_EQ(error, DibError::UnknownFormat);
+    EXPECT_EQ(error, DibError::UnknownHeader);
 }
 
 // A device without end must not be read until memory runs out.
 TEST(ReadDibFile, StopsEarlyOnAnEndlessDevice) {
     DibError error = DibError::None;
     EXPECT_EQ(ReadDibFile("/dev/zero", &error), nullptr);
-    EXPECT_EQ(error, DibError::UnknownFormat);
+    EXPECT_EQ(error, DibError::NotBmp);
 }
 
 TEST(DibErrorText, GivesTheTextTheUserSees) {
@@ -214,11 +214,14 @@ TEST(DibErrorText, GivesTheTextTheUserSees) {
         const char* fileName;
         const char* text;
     } kCases[] = {
-        {DibError::OpenFailed, "white.bmp", "Failed to open DIB file white.bmp.\n"},
-        {DibError::OpenFailed, "100%s%n%d.bmp", "Failed to open DIB file 100%s%n%d.bmp.\n"},
-        {DibError::UnknownFormat, "white.bmp", "Unknown DIB file format."},
-        {DibError::ConversionError, "white.bmp", "Image file conversion error."},
-        {DibError::OutOfMemory, "white.bmp", "Out of memory."},
+        {DibError::Unreadable, "white.bmp", "Failed to open DIB file white.bmp.\n"},
+        {DibError::Unreadable, "100%s%n%d.bmp", "Failed to open DIB file 100%s%n%d.bmp.\n"},
+        {DibError::NotBmp, "white.bmp", "Unknown DIB file format."},
+        {DibError::UnknownHeader, "white.bmp", "Unknown DIB file format."},
+        {DibError::Unsupported, "white.bmp", "Image file conversion error."},
+        {DibError::Damaged, "white.bmp", "Image file conversion error."},
+        {DibError::TooLarge, "white.bmp", "Out of memory."},
+        {DibError::NoMemory, "white.bmp", "Out of memory."},
         {DibError::None, "white.bmp", ""},
     };
     for (const auto& c : kCases) {
@@ -231,11 +234,11 @@ TEST(DibErrorText, GivesTheTextTheUserSees) {
 TEST(DibErrorText, StaysWithinTheBuffer) {
     char out[8];
     std::memset(out, '#', sizeof out);
-    DibErrorText(DibError::OpenFailed, "white.bmp", out, 5);
+    DibErrorText(DibError::Unreadable, "white.bmp", out, 5);
     EXPECT_STREQ(out, "Fail");
     EXPECT_EQ(out[5], '#');
 
-    DibErrorText(DibError::OutOfMemory, "white.bmp", out, 0);
+    DibErrorText(DibError::NoMemory, "white.bmp", out, 0);
     EXPECT_EQ(out[0], 'F');
 }
 

@@ -11,8 +11,8 @@
 // - in every kBlock by kBlock block the mean of each channel differs by at most kBlockLevels:
 //   a line carries about the same light smoothed or not, so a block differs much only where a
 //   line is missing, misplaced or of another colour. Where pen-rays' translucent rays crowd
-//   together, smoothed and aliased lines pile up differently: 36 levels were seen there, and
-//   99 % of the blocks stay within kTypicalLevels.
+//   together, smoothed and aliased lines pile up differently, up to 36 levels apart
+//   there, and 99 % of the blocks stay within kTypicalLevels.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';

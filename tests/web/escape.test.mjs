@@ -3,34 +3,28 @@
 // private Xvfb and presses Esc through XTest (xdotool).
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile, spawn } from 'node:child_process';
+import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 
-import { kPrograms, LaunchBrowser, ProgramPage, ServeSite, UnexpectedConsole } from './harness.mjs';
+import { kPrograms, LaunchBrowser, ProgramPage, ServeSite, StartXvfb, UnexpectedConsole } from './harness.mjs';
 
-let xvfb;
+let x;
 let display;
 let browser;
 let site;
 before(async () => {
-  // The server picks a free display and writes its number on the given descriptor.
-  xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1024x768x24', '-nolisten', 'tcp', '-noreset'],
-               { stdio: ['ignore', 'ignore', 'ignore', 'pipe'], detached: true });
-  display = await new Promise((done, fail) => {
-    let text = '';
-    xvfb.stdio[3].on('data', (chunk) => {
-      text += chunk;
-      if (text.includes('\n')) done(`:${text.trim()}`);
-    });
-    xvfb.once('exit', () => fail(new Error('Xvfb did not start')));
-  });
+  x = await StartXvfb({ screen: '1024x768x24' });
+  display = x.display;
   browser = await LaunchBrowser({ display });
   site = await ServeSite();
 });
 after(async () => {
-  await browser?.close();
-  site?.server.close();
-  if (xvfb) process.kill(-xvfb.pid);
+  try {
+    await browser?.close();
+  } finally {
+    site?.server.close();
+    await x?.Stop();
+  }
 });
 
 const PressEsc = () => promisify(execFile)('xdotool', ['key', 'Escape'], { env: { ...process.env, DISPLAY: display } });

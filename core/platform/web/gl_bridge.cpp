@@ -1,96 +1,182 @@
-// What the browser's OpenGL emulation lacks or does differently, filled in on top of it:
-// glRectf and glRenderMode are missing, GL_POLYGON is unsupported, one glBegin/glEnd block is
-// limited to the emulation's vertex buffer, WebGL wants a texture's internal format to be its
-// pixel format, and it samples texture 0 as opaque black where the desktop draws untextured.
-//
-// Inside a block the emulation keeps no current state: every glColor or glTexCoord call appends
-// to an interleaved vertex stream, which must have the same layout for every vertex, and a
-// block without texture coordinates reads stale ones. So every vertex is sent here with the
-// current texture coordinate, as the desktop's GL gives it, and with a colour when the block
-// sets colours itself.
-#define PEN_WEB_GL_BRIDGE
-#include <GL/gl.h>
+// The OpenGL 1.1 calls of GL/gl.h on WebGL. Blocks of vertices go through the Batch, which
+// hands them here a piece at a time: one upload and a few draws with one shader, which does what
+// the desktop's fixed pipeline does for these programs (the vertex colour times the bound
+// texture at the vertex's coordinate; texture 0, or texturing off, samples a white texel).
+// Calls that change what a batched draw would look like, or that need the picture, send the
+// batch first.
+#include <GLES2/gl2.h>
+
+#include <cstddef>
+
+#include "batch.h"
+
+extern "C" void glutSwapBuffers(void);
 
 namespace {
 
-// Vertices per block handed to the emulation: well inside its buffer (2 MiB, up to 28 bytes a
-// vertex) and its 16-bit quad indices, and a multiple of 2, 3 and 4 so that lines, triangles
-// and quads split between whole primitives.
-constexpr int kBlockVertices = 60000;
+// OpenGL 1.1's values for what WebGL does not know.
+constexpr GLenum kLineSmooth = 0x0B20;
 
-struct Vertex {
-    GLfloat x, y, z;
-    GLfloat red, green, blue, alpha;
-    GLfloat s, t;
+constexpr const char* kVertexShader = R"(
+attribute vec3 position;
+attribute vec4 colour;
+attribute vec2 coordinate;
+varying vec4 vColour;
+varying vec2 vCoordinate;
+void main() {
+    gl_Position = vec4(position, 1.0);
+    vColour = colour;
+    vCoordinate = coordinate;
+})";
+
+constexpr const char* kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D picture;
+varying vec4 vColour;
+varying vec2 vCoordinate;
+void main() {
+    gl_FragColor = vColour * texture2D(picture, vCoordinate);
+})";
+
+enum Attribute : GLuint { kPosition, kColour, kCoordinate };
+
+GLuint Compile(GLenum kind, const char* source) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+GLenum ModeOf(pen_web::Shape shape) {
+    switch (shape) {
+        case pen_web::Shape::Triangles:
+            return GL_TRIANGLES;
+        case pen_web::Shape::Lines:
+            return GL_LINES;
+        case pen_web::Shape::LineStrip:
+            return GL_LINE_STRIP;
+        case pen_web::Shape::TriangleFan:
+            return GL_TRIANGLE_FAN;
+    }
+    return GL_TRIANGLES;
+}
+
+class WebGlOutput final : public pen_web::Output {
+public:
+    void Flush(const pen_web::Vertex* vertices, uint32_t vertexCount, const pen_web::Draw* draws,
+               uint32_t drawCount) override {
+        if (buffer_ == 0) Prepare();
+        glBufferSubData(GL_ARRAY_BUFFER, 0, vertexCount * sizeof(pen_web::Vertex), vertices);
+        for (uint32_t i = 0; i < drawCount; ++i) {
+            Apply(draws[i].state);
+            glDrawArrays(ModeOf(draws[i].shape), static_cast<GLint>(draws[i].first),
+                         static_cast<GLsizei>(draws[i].count));
+        }
+    }
+
+    // The program's texture, bound in WebGL for a call on it.
+    void BindForUpdate(GLuint texture) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        bound_ = texture;
+    }
+
+private:
+    void Prepare() {
+        const GLuint program = glCreateProgram();
+        glAttachShader(program, Compile(GL_VERTEX_SHADER, kVertexShader));
+        glAttachShader(program, Compile(GL_FRAGMENT_SHADER, kFragmentShader));
+        glBindAttribLocation(program, kPosition, "position");
+        glBindAttribLocation(program, kColour, "colour");
+        glBindAttribLocation(program, kCoordinate, "coordinate");
+        glLinkProgram(program);
+        glUseProgram(program);
+
+        glGenBuffers(1, &buffer_);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+        glBufferData(GL_ARRAY_BUFFER, pen_web::Batch::kPieceVertices * sizeof(pen_web::Vertex),
+                     nullptr, GL_DYNAMIC_DRAW);
+        const GLsizei stride = sizeof(pen_web::Vertex);
+        glEnableVertexAttribArray(kPosition);
+        glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(pen_web::Vertex, x)));
+        glEnableVertexAttribArray(kColour);
+        glVertexAttribPointer(kColour, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(offsetof(pen_web::Vertex, rgba)));
+        glEnableVertexAttribArray(kCoordinate);
+        glVertexAttribPointer(kCoordinate, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(pen_web::Vertex, s)));
+
+        glGenTextures(1, &white_);
+        BindForUpdate(white_);
+        const unsigned char texel[4] = {255, 255, 255, 255};
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    }
+
+    void Apply(const pen_web::DrawState& state) {
+        const GLuint texture = state.texture != 0 ? state.texture : white_;
+        if (texture != bound_) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            bound_ = texture;
+        }
+        if (!applied_ || state.blend != state_.blend) {
+            state.blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+        }
+        if (!applied_ || state.depth != state_.depth) {
+            state.depth ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+        }
+        state_ = state;
+        applied_ = true;
+    }
+
+    GLuint buffer_ = 0;
+    GLuint white_ = 0;
+    GLuint bound_ = 0;
+    pen_web::DrawState state_;
+    bool applied_ = false;
 };
 
-// The block being built: the emulation holds its vertices, this keeps only what a split has to
-// repeat (the fan's centre, the strip's last two) and the current colour and texture coordinate.
-struct Block {
-    GLenum mode = GL_POINTS;
-    bool open = false;
-    bool loop = false;
-    bool colours = false;  // the block sets colours between its vertices
-    int count = 0;         // vertices in the emulation's current block
-    Vertex first{}, previous{}, last{};
-    Vertex current{0, 0, 0, 1, 1, 1, 1, 0, 0};
-};
+WebGlOutput gOutput;
+pen_web::Batch gBatch(gOutput);
 
-Block gBlock;
-
-// Texturing as the program asked for it, and whether a real texture is bound: WebGL draws
-// textured only with both.
-bool gTexturing = false;
+// The program's own texture binding: what its next blocks draw with and what a texture call
+// changes.
 GLuint gTexture = 0;
 
-void ApplyTexturing() {
-    if (gTexturing && gTexture != 0) {
-        glEnable(GL_TEXTURE_2D);
-    } else {
-        glDisable(GL_TEXTURE_2D);
-    }
+struct Viewport {
+    GLint x = 0, y = 0;
+    GLsizei width = 0, height = 0;
+};
+Viewport gViewport;
+float gViewportScale = 1.0f;
+
+GLint Scaled(GLint value) {
+    return static_cast<GLint>(static_cast<float>(value) * gViewportScale + 0.5f);
 }
 
-void Send(const Vertex& v) {
-    if (gBlock.colours) glColor4f(v.red, v.green, v.blue, v.alpha);
-    glTexCoord2f(v.s, v.t);
-    glVertex3f(v.x, v.y, v.z);
-}
-
-// Ends the emulation's block and starts the next one so that the primitive goes on unbroken.
-void Split() {
-    glEnd();
-    glBegin(gBlock.mode);
-    gBlock.count = 0;
-    switch (gBlock.mode) {
-        case GL_TRIANGLE_FAN:
-            Send(gBlock.first);
-            Send(gBlock.last);
-            gBlock.count = 2;
-            break;
-        case GL_TRIANGLE_STRIP:
-            // kBlockVertices is even, so the repeated pair keeps the strip's winding.
-            Send(gBlock.previous);
-            Send(gBlock.last);
-            gBlock.count = 2;
-            break;
-        case GL_LINE_STRIP:
-            Send(gBlock.last);
-            gBlock.count = 1;
-            break;
-        default:
-            break;
-    }
+void ApplyViewport() {
+    glViewport(Scaled(gViewport.x), Scaled(gViewport.y), Scaled(gViewport.width),
+               Scaled(gViewport.height));
 }
 
 void Switch(GLenum capability, bool on) {
-    if (capability == GL_TEXTURE_2D) {
-        gTexturing = on;
-        ApplyTexturing();
-    } else if (on) {
-        glEnable(capability);
-    } else {
-        glDisable(capability);
+    switch (capability) {
+        case GL_TEXTURE_2D:
+            gBatch.SetTexturing(on);
+            return;
+        case GL_BLEND:
+            gBatch.SetBlend(on);
+            return;
+        case GL_DEPTH_TEST:
+            gBatch.SetDepthTest(on);
+            return;
+        case kLineSmooth:
+            // WebGL draws its lines aliased whatever is asked.
+            return;
+        default:
+            gBatch.Flush();
+            on ? glEnable(capability) : glDisable(capability);
     }
 }
 
@@ -99,60 +185,27 @@ void Switch(GLenum capability, bool on) {
 extern "C" {
 
 void PenWebBegin(GLenum mode) {
-    gBlock.loop = mode == GL_LINE_LOOP;
-    // The desktop's renderers draw a convex polygon as the fan from its first vertex; a loop
-    // becomes a strip closed at the end so that it can be split like one.
-    if (mode == GL_POLYGON) mode = GL_TRIANGLE_FAN;
-    if (mode == GL_LINE_LOOP) mode = GL_LINE_STRIP;
-    if (mode == GL_QUAD_STRIP) mode = GL_TRIANGLE_STRIP;
-    gBlock.mode = mode;
-    gBlock.open = true;
-    gBlock.colours = false;
-    gBlock.count = 0;
-    glBegin(mode);
+    gBatch.Begin(mode);
 }
 
 void PenWebEnd(void) {
-    if (gBlock.loop && gBlock.count > 0) Send(gBlock.first);
-    gBlock.open = false;
-    gBlock.loop = false;
-    glEnd();
+    gBatch.End();
 }
 
 void PenWebVertex3f(GLfloat x, GLfloat y, GLfloat z) {
-    if (!gBlock.open) {
-        glVertex3f(x, y, z);
-        return;
-    }
-    if (gBlock.count == kBlockVertices) Split();
-    Vertex v = gBlock.current;
-    v.x = x;
-    v.y = y;
-    v.z = z;
-    if (gBlock.count == 0) gBlock.first = v;
-    gBlock.previous = gBlock.last;
-    gBlock.last = v;
-    ++gBlock.count;
-    glTexCoord2f(v.s, v.t);
-    glVertex3f(x, y, z);
+    gBatch.Vertex3f(x, y, z);
 }
 
 void PenWebColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
-    gBlock.current.red = red;
-    gBlock.current.green = green;
-    gBlock.current.blue = blue;
-    gBlock.current.alpha = alpha;
-    if (gBlock.open) {
-        gBlock.colours = true;
-        // The colour belongs to the next vertex, and so to the next piece of a full block.
-        if (gBlock.count == kBlockVertices) Split();
-    }
-    glColor4f(red, green, blue, alpha);
+    gBatch.Color4f(red, green, blue, alpha);
 }
 
 void PenWebTexCoord2f(GLfloat s, GLfloat t) {
-    gBlock.current.s = s;
-    gBlock.current.t = t;
+    gBatch.TexCoord2f(s, t);
+}
+
+void PenWebRectf(GLfloat x1, GLfloat y1, GLfloat x2, GLfloat y2) {
+    gBatch.Rectf(x1, y1, x2, y2);
 }
 
 void PenWebEnable(GLenum capability) {
@@ -164,30 +217,113 @@ void PenWebDisable(GLenum capability) {
 }
 
 void PenWebBindTexture(GLenum target, GLuint texture) {
-    glBindTexture(target, texture);
     if (target != GL_TEXTURE_2D) return;
     gTexture = texture;
-    ApplyTexturing();
+    gBatch.BindTexture(texture);
 }
 
+// WebGL wants the internal format to be the pixel format.
 void PenWebTexImage2D(GLenum target, GLint level, GLint, GLsizei width, GLsizei height,
-                      GLint border, GLenum format, GLenum type, const GLvoid* pixels) {
+                      GLint border, GLenum format, GLenum type, const void* pixels) {
+    gBatch.Flush();
+    gOutput.BindForUpdate(gTexture);
     glTexImage2D(target, level, static_cast<GLint>(format), width, height, border, format, type,
                  pixels);
 }
 
-void glRectf(GLfloat x1, GLfloat y1, GLfloat x2, GLfloat y2) {
-    PenWebBegin(GL_POLYGON);
-    PenWebVertex3f(x1, y1, 0.0f);
-    PenWebVertex3f(x2, y1, 0.0f);
-    PenWebVertex3f(x2, y2, 0.0f);
-    PenWebVertex3f(x1, y2, 0.0f);
-    PenWebEnd();
+void PenWebTexParameteri(GLenum target, GLenum name, GLint value) {
+    gBatch.Flush();
+    gOutput.BindForUpdate(gTexture);
+    glTexParameteri(target, name, value);
+}
+
+void PenWebMatrixMode(GLenum mode) {
+    gBatch.MatrixMode(mode);
+}
+
+void PenWebLoadIdentity(void) {
+    gBatch.LoadIdentity();
+}
+
+void PenWebOrtho(double left, double right, double bottom, double top, double near, double far) {
+    gBatch.Ortho(left, right, bottom, top, near, far);
+}
+
+void PenWebTranslatef(GLfloat x, GLfloat y, GLfloat z) {
+    gBatch.Translate(x, y, z);
+}
+
+void PenWebRotatef(GLfloat degrees, GLfloat x, GLfloat y, GLfloat z) {
+    gBatch.Rotate(degrees, x, y, z);
+}
+
+void PenWebPushMatrix(void) {
+    gBatch.PushMatrix();
+}
+
+void PenWebPopMatrix(void) {
+    gBatch.PopMatrix();
+}
+
+void PenWebClear(GLbitfield mask) {
+    gBatch.Flush();
+    glClear(mask);
+}
+
+void PenWebClearDepth(double depth) {
+    glClearDepthf(static_cast<GLfloat>(depth));
+}
+
+void PenWebDepthFunc(GLenum func) {
+    gBatch.Flush();
+    glDepthFunc(func);
+}
+
+void PenWebBlendFunc(GLenum source, GLenum destination) {
+    gBatch.Flush();
+    glBlendFunc(source, destination);
+}
+
+void PenWebLineWidth(GLfloat width) {
+    gBatch.Flush();
+    glLineWidth(width);
+}
+
+// Colours are interpolated across a primitive, as GL_SMOOTH has it: the programs ask for
+// nothing else.
+void PenWebShadeModel(GLenum) {}
+
+void PenWebViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+    gBatch.Flush();
+    gViewport = Viewport{x, y, width, height};
+    ApplyViewport();
+}
+
+void PenWebSetViewportScale(float scale) {
+    gBatch.Flush();
+    gViewportScale = scale;
+    ApplyViewport();
+}
+
+void PenWebReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                      void* pixels) {
+    gBatch.Flush();
+    glReadPixels(x, y, width, height, format, type, pixels);
+}
+
+void PenWebFinish(void) {
+    gBatch.Flush();
+    glFinish();
 }
 
 // There is only the render mode, in which the call returns 0.
-GLint glRenderMode(GLenum) {
+GLint PenWebRenderMode(GLenum) {
     return 0;
+}
+
+void PenWebSwapBuffers(void) {
+    gBatch.Flush();
+    glutSwapBuffers();
 }
 
 }  // extern "C"

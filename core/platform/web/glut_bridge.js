@@ -2,8 +2,8 @@
 // them, the canvas laid out on the page, and the page told when the program cannot run.
 //
 // The program's window is measured in CSS pixels: its size, the reshape sizes and the pointer
-// positions. The canvas's drawing buffer has the screen's own pixels, so the viewport the
-// program sets is scaled by their ratio (PenWebPixelsPerUnit).
+// positions. The canvas's drawing buffer has the screen's own pixels, so the renderer scales the
+// viewport the program sets by their ratio (PenWebSetViewportScale in gl_bridge.cpp).
 mergeInto(LibraryManager.library, {
   $PenWeb__deps: ['$GLUT', '$Browser', 'emscripten_force_exit'],
   $PenWeb: {
@@ -52,6 +52,7 @@ mergeInto(LibraryManager.library, {
       if (canvas.width !== width) canvas.width = width;
       if (canvas.height !== height) canvas.height = height;
       PenWeb.ratio = ratio;
+      if (Module.ctx) _PenWebSetViewportScale(width / PenWeb.width);
       if (GLUT.reshapeFunc) {
         {{{ makeDynCall('vii', 'GLUT.reshapeFunc') }}}(PenWeb.width, PenWeb.height);
       }
@@ -269,13 +270,6 @@ mergeInto(LibraryManager.library, {
   PenWebWindowHeight__deps: ['$PenWeb'],
   PenWebWindowHeight: function() {
     return PenWeb.height;
-  },
-
-  // The drawing buffer's pixels per window pixel along x (axis 0) or y.
-  PenWebPixelsPerUnit__deps: ['$PenWeb'],
-  PenWebPixelsPerUnit: function(axis) {
-    var canvas = Module['canvas'];
-    return axis === 0 ? canvas.width / PenWeb.width : canvas.height / PenWeb.height;
   },
 
   PenWebFillPage__deps: ['$PenWeb'],

@@ -1,7 +1,6 @@
 // The browser's GLUT, with the calls whose browser behaviour differs from the desktop's routed
-// through the web layer (glut_bridge.cpp): keys, the page-filling "full screen", the window
-// values a page has no frame for, the window measured in CSS pixels on a drawing buffer of the
-// screen's pixels, and a window that WebGL cannot give.
+// through the web layer (glut_bridge.cpp): the page-filling "full screen", the window values a
+// page has no frame for, the window measured in CSS pixels, and a window WebGL cannot give.
 #pragma once
 
 #include <GL/glut.h>
@@ -18,7 +17,6 @@ extern "C" {
 #endif
 
 void PenWebInit(int* argc, char** argv);
-void PenWebKeyboardFunc(void (*callback)(unsigned char key, int x, int y));
 int PenWebGet(GLenum what);
 void PenWebInitWindowSize(int width, int height);
 int PenWebCreateWindow(const char* title);
@@ -27,7 +25,8 @@ void PenWebLeaveFullScreen(void);
 void PenWebReshapeWindow(int width, int height);
 void PenWebPositionWindow(int x, int y);
 void PenWebMainLoop(void);
-void PenWebViewport(GLint x, GLint y, GLsizei width, GLsizei height);
+// gl_bridge.cpp: the batched drawing is sent before the frame is shown.
+void PenWebSwapBuffers(void);
 
 #ifdef __cplusplus
 }
@@ -35,7 +34,6 @@ void PenWebViewport(GLint x, GLint y, GLsizei width, GLsizei height);
 
 #ifndef PEN_WEB_GL_BRIDGE
 #define glutInit PenWebInit
-#define glutKeyboardFunc PenWebKeyboardFunc
 #define glutGet PenWebGet
 #define glutInitWindowSize PenWebInitWindowSize
 #define glutCreateWindow PenWebCreateWindow
@@ -44,5 +42,5 @@ void PenWebViewport(GLint x, GLint y, GLsizei width, GLsizei height);
 #define glutReshapeWindow PenWebReshapeWindow
 #define glutPositionWindow PenWebPositionWindow
 #define glutMainLoop PenWebMainLoop
-#define glViewport PenWebViewport
+#define glutSwapBuffers PenWebSwapBuffers
 #endif

@@ -3,33 +3,37 @@
 // 8-bit RGB rows, bottom row first.
 //
 // Choices where the file format leaves room:
-// - Empty data is OpenFailed, as an empty file is (it cannot be mapped), so that DecodeDib and
+// - Empty data is Unreadable, as an empty file is (it cannot be mapped), so that DecodeDib and
 //   ReadDibFile agree. Data that does not start with "BM" (also data shorter than two bytes) is
-//   UnknownFormat; data that starts with "BM" but ends inside its headers is ConversionError.
+//   NotBmp; data that starts with "BM" but ends inside its headers is Damaged.
 // - At most kMaxPixels pixels: 2^28 (16384 x 16384), so that both the RGB pixels and an RGBA copy
 //   of them (width * height * 4, as the icon textures make) stay below 2^31 bytes. Bigger
-//   pictures, and dimensions whose byte counts would overflow, are OutOfMemory. That test comes
+//   pictures, and dimensions whose byte counts would overflow, are TooLarge. That test comes
 //   before the one against the file size, and both before anything is allocated. ReadDibFile
 //   reads at most kMaxFileBytes (1 GiB + 64 KiB, room for any picture under the cap); a longer
-//   file is OutOfMemory.
+//   file is TooLarge.
+// - Depths other than 1, 4, 8, 16, 24 and 32 bits, compressions other than none, RLE8 at 8 bits,
+//   RLE4 at 4 bits and bit fields at 16 and 32 bits, are Unsupported.
 // - Bit-field channels of n bits scale to 8 bits by rounding to the nearest:
 //   (v * 255 + (2^n - 1) / 2) / (2^n - 1), so 5 bits give (v * 255 + 15) / 31, 6 bits
-//   (v * 255 + 31) / 63, and 8 bits stay unchanged. Masks must be non-zero, one
-//   contiguous run of bits, inside the pixel and disjoint; anything else is ConversionError.
+//   (v * 255 + 31) / 63, and 8 bits stay unchanged. Masks must be non-zero, one contiguous run of
+//   bits, inside the pixel, and no two of the three may share a bit; anything else is Damaged.
 // - The colour table holds as many entries as declared (biClrUsed, 0 meaning 2^bpp; 2^bpp after a
 //   core header), but no more than 2^bpp and no more than fit between the table's start and the
-//   pixel data. A pixel naming an entry beyond that is ConversionError.
+//   pixel data. A pixel naming an entry beyond that is Damaged.
 // - RLE: a run may reach past the end of its row into the row's padding to 32 bits, as the row
 //   would be stored uncompressed (to a multiple of 4 pixels at 8 bits, of 8 pixels at 4 bits),
 //   because writers that compress their padded scan lines do so; the pixels there are dropped
-//   unread, their indices unchecked, and a run starting in the padding writes nothing. A run past
-//   the padding, a pixel below the last row, a delta that moves past the row's end or the last
-//   row, and data that ends before end-of-bitmap while rows remain are all ConversionError.
-//   Pixels that no code writes stay black.
+//   unread, their indices unchecked, and a run starting in the padding writes nothing. A delta
+//   is not a run: it may start and land on the row's end (x = width) and just below the last row
+//   (y = height), but neither start nor land in the padding beyond. A run past the padding, a
+//   pixel below the last row, a delta past the row's end or the last row, and data that ends
+//   before end-of-bitmap while rows remain are all Damaged. Pixels that no code writes stay
+//   black.
 // - Top-down pictures (negative height) are accepted with every compression. The plane count is
 //   not checked.
 
-#include "platform/bmp.h"
+#include "bmp/bmp.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -82,18 +86,14 @@ struct Channel {
 };
 
 bool MakeChannel(uint32_t mask, int bitsPerPixel, Channel* channel) {
-    if (mask == 0 || (bitsPerPixel < 32 && (mask >> bitsPerPixel) != 0)) {
-        return false;
-    }
+    if (mask == 0 || (bitsPerPixel < 32 && (mask >> bitsPerPixel) != 0)) return false;
     int shift = 0;
     while (((mask >> shift) & 1) == 0) {
         ++shift;
     }
     const uint32_t value = mask >> shift;
     // One run of ones: adding one clears them all and sets no bit that was set before.
-    if ((value & (value + 1)) != 0) {
-        return false;
-    }
+    if ((value & (value + 1)) != 0) return false;
     *channel = Channel{mask, shift, value};
     return true;
 }
@@ -116,20 +116,12 @@ struct Layout {
 
 // The signature, the header kind, the size of the picture, its depth and compression.
 DibError ReadHeaders(const unsigned char* data, size_t size, Layout* layout) {
-    if (size < 2 || data[0] != 'B' || data[1] != 'M') {
-        return DibError::UnknownFormat;
-    }
-    if (size < kFileHeaderBytes + 4) {
-        return DibError::ConversionError;
-    }
+    if (size < 2 || data[0] != 'B' || data[1] != 'M') return DibError::NotBmp;
+    if (size < kFileHeaderBytes + 4) return DibError::Damaged;
     const uint32_t headerBytes = ReadU32(data + kFileHeaderBytes);
     layout->coreHeader = headerBytes == kCoreHeaderBytes;
-    if (!layout->coreHeader && headerBytes != kInfoHeaderBytes) {
-        return DibError::UnknownFormat;
-    }
-    if (size < kFileHeaderBytes + headerBytes) {
-        return DibError::ConversionError;
-    }
+    if (!layout->coreHeader && headerBytes != kInfoHeaderBytes) return DibError::UnknownHeader;
+    if (size < kFileHeaderBytes + headerBytes) return DibError::Damaged;
     layout->tableStart = kFileHeaderBytes + headerBytes;
     const unsigned char* header = data + kFileHeaderBytes;
     int64_t width;
@@ -148,14 +140,10 @@ DibError ReadHeaders(const unsigned char* data, size_t size, Layout* layout) {
         layout->coloursUsed = ReadU32(header + 32);
     }
     layout->topDown = height < 0;
-    if (height < 0) {
-        height = -height;
-    }
-    if (width <= 0 || height == 0) {
-        return DibError::ConversionError;
-    }
+    if (height < 0) height = -height;
+    if (width <= 0 || height == 0) return DibError::Damaged;
     if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxPixels) {
-        return DibError::OutOfMemory;
+        return DibError::TooLarge;
     }
     layout->width = static_cast<uint32_t>(width);
     layout->height = static_cast<uint32_t>(height);
@@ -185,9 +173,7 @@ DibError ReadMasks(const unsigned char* data, size_t size, Layout* layout) {
     const int bpp = layout->bitsPerPixel;
     uint32_t masks[3];
     if (layout->compression == kCompressionBitFields) {
-        if (size - layout->tableStart < kMaskBytes) {
-            return DibError::ConversionError;
-        }
+        if (size - layout->tableStart < kMaskBytes) return DibError::Damaged;
         for (int i = 0; i < 3; ++i) {
             masks[i] = ReadU32(data + layout->tableStart + 4 * i);
         }
@@ -202,12 +188,10 @@ DibError ReadMasks(const unsigned char* data, size_t size, Layout* layout) {
         masks[2] = 0x000000FF;
     }
     if ((masks[0] & masks[1]) != 0 || (masks[0] & masks[2]) != 0 || (masks[1] & masks[2]) != 0) {
-        return DibError::ConversionError;
+        return DibError::Damaged;
     }
     for (int i = 0; i < 3; ++i) {
-        if (!MakeChannel(masks[i], bpp, &layout->channels[i])) {
-            return DibError::ConversionError;
-        }
+        if (!MakeChannel(masks[i], bpp, &layout->channels[i])) return DibError::Damaged;
     }
     return DibError::None;
 }
@@ -221,9 +205,7 @@ void ReadColourTable(const unsigned char* data, size_t size, Layout* layout) {
     // The table ends where the pixels begin; an offset inside the headers bounds nothing.
     const size_t tableEnd = layout->dataOffset >= layout->tableStart ? layout->dataOffset : size;
     const size_t room = tableEnd - layout->tableStart;
-    if (room / entryBytes < count) {
-        count = static_cast<uint32_t>(room / entryBytes);
-    }
+    if (room / entryBytes < count) count = static_cast<uint32_t>(room / entryBytes);
     for (uint32_t i = 0; i < count; ++i) {
         const unsigned char* entry = data + layout->tableStart + i * entryBytes;
         layout->palette[3 * i] = entry[2];
@@ -235,27 +217,17 @@ void ReadColourTable(const unsigned char* data, size_t size, Layout* layout) {
 
 DibError ReadLayout(const unsigned char* data, size_t size, Layout* layout) {
     DibError error = ReadHeaders(data, size, layout);
-    if (error != DibError::None) {
-        return error;
-    }
+    if (error != DibError::None) return error;
     const int bpp = layout->bitsPerPixel;
-    if (!CompressionFitsDepth(layout->compression, bpp)) {
-        return DibError::ConversionError;
-    }
+    if (!CompressionFitsDepth(layout->compression, bpp)) return DibError::Unsupported;
     if (bpp == 16 || bpp == 32) {
         error = ReadMasks(data, size, layout);
-        if (error != DibError::None) {
-            return error;
-        }
+        if (error != DibError::None) return error;
     }
     layout->dataOffset = ReadU32(data + 10);
-    if (layout->dataOffset > size) {
-        return DibError::ConversionError;
-    }
+    if (layout->dataOffset > size) return DibError::Damaged;
     layout->paletteCount = 0;
-    if (bpp <= 8) {
-        ReadColourTable(data, size, layout);
-    }
+    if (bpp <= 8) ReadColourTable(data, size, layout);
     return DibError::None;
 }
 
@@ -271,9 +243,7 @@ public:
 
     // False when the index lies beyond the colour table.
     bool PutIndex(unsigned char* out, unsigned index) const {
-        if (index >= layout_.paletteCount) {
-            return false;
-        }
+        if (index >= layout_.paletteCount) return false;
         std::memcpy(out, layout_.palette + 3 * index, 3);
         return true;
     }
@@ -311,9 +281,7 @@ DibError DecodeUncompressed(const unsigned char* data, const Layout& layout,
                     const uint32_t bit = x * bpp;
                     const unsigned shift = 8 - bpp - bit % 8;
                     const unsigned index = (in[bit / 8] >> shift) & ((1u << bpp) - 1);
-                    if (!sink.PutIndex(out, index)) {
-                        return DibError::ConversionError;
-                    }
+                    if (!sink.PutIndex(out, index)) return DibError::Damaged;
                     break;
                 }
                 case 16:
@@ -352,50 +320,39 @@ DibError DecodeRle(const unsigned char* data, size_t size, const Layout& layout,
     // Puts a run of count pixels at the cursor, the part past the row's end dropped. byteAt(i)
     // is the byte holding pixel i; at 4 bits it holds two, the first in its high nibble.
     auto putRun = [&](uint32_t count, auto byteAt) {
-        if (y >= layout.height || count > rowEnd - x) {
-            return false;
-        }
+        if (y >= layout.height || count > rowEnd - x) return false;
         const uint32_t shown = x >= layout.width ? 0 : std::min(count, layout.width - x);
         unsigned char* out = sink.Row(y) + static_cast<size_t>(std::min(x, layout.width)) * 3;
         for (uint32_t i = 0; i < shown; ++i, out += 3) {
             const unsigned byte = byteAt(i);
             const unsigned index = !fourBits ? byte : i % 2 == 0 ? byte >> 4 : byte & 15;
-            if (!sink.PutIndex(out, index)) {
-                return false;
-            }
+            if (!sink.PutIndex(out, index)) return false;
         }
         x += count;
         return true;
     };
     for (;;) {
-        if (size - pos < 2) {
-            return y >= layout.height ? DibError::None : DibError::ConversionError;
-        }
+        if (size - pos < 2) return y >= layout.height ? DibError::None : DibError::Damaged;
         const uint32_t count = data[pos];
         const uint32_t value = data[pos + 1];
         pos += 2;
         if (count > 0) {
-            if (!putRun(count, [value](uint32_t) { return value; })) {
-                return DibError::ConversionError;
-            }
+            if (!putRun(count, [value](uint32_t) { return value; })) return DibError::Damaged;
         } else if (value == 0) {
             // Surplus ends of line after the last row are harmless; only pixels there are not.
             x = 0;
-            if (y < layout.height) {
-                ++y;
-            }
+            if (y < layout.height) ++y;
         } else if (value == 1) {
             return DibError::None;
         } else if (value == 2) {
-            if (size - pos < 2) {
-                return DibError::ConversionError;
-            }
+            if (size - pos < 2) return DibError::Damaged;
             const uint32_t right = data[pos];
             const uint32_t up = data[pos + 1];
             pos += 2;
-            // A delta lands inside the picture; padding is only for runs to spill into.
+            // A delta starts and lands at most on the row's end and one row below the last:
+            // padding is only for runs to spill into.
             if (x > layout.width || right > layout.width - x || up > layout.height - y) {
-                return DibError::ConversionError;
+                return DibError::Damaged;
             }
             x += right;
             y += up;
@@ -406,7 +363,7 @@ DibError DecodeRle(const unsigned char* data, size_t size, const Layout& layout,
             const unsigned char* run = data + pos;
             if (size - pos < padded ||
                 !putRun(value, [run, fourBits](uint32_t i) { return run[fourBits ? i / 2 : i]; })) {
-                return DibError::ConversionError;
+                return DibError::Damaged;
             }
             pos += padded;
         }
@@ -424,24 +381,20 @@ void FreeRgbImage(RgbImage* image) {
 
 RgbImage* DecodeDib(const unsigned char* data, size_t size, DibError* error) {
     DibError ignored;
-    if (!error) {
-        error = &ignored;
-    }
+    if (!error) error = &ignored;
     if (!data || size == 0) {
-        *error = DibError::OpenFailed;
+        *error = DibError::Unreadable;
         return nullptr;
     }
     Layout layout;
     *error = ReadLayout(data, size, &layout);
-    if (*error != DibError::None) {
-        return nullptr;
-    }
+    if (*error != DibError::None) return nullptr;
     const bool rle =
         layout.compression == kCompressionRle8 || layout.compression == kCompressionRle4;
     if (!rle) {
         // Refuse truncated data before allocating anything for it.
         if ((size - layout.dataOffset) / StoredRowBytes(layout) < layout.height) {
-            *error = DibError::ConversionError;
+            *error = DibError::Damaged;
             return nullptr;
         }
     }
@@ -453,7 +406,7 @@ RgbImage* DecodeDib(const unsigned char* data, size_t size, DibError* error) {
     if (!image || !pixels) {
         std::free(pixels);
         std::free(image);
-        *error = DibError::OutOfMemory;
+        *error = DibError::NoMemory;
         return nullptr;
     }
     *error = rle ? DecodeRle(data, size, layout, pixels) : DecodeUncompressed(data, layout, pixels);
@@ -468,90 +421,89 @@ RgbImage* DecodeDib(const unsigned char* data, size_t size, DibError* error) {
     return image;
 }
 
-RgbImage* ReadDibFile(const char* fileName, DibError* error) {
-    DibError ignored;
-    if (!error) {
-        error = &ignored;
-    }
-    *error = DibError::OpenFailed;
-    if (!fileName) {
-        return nullptr;
-    }
-    FILE* file = std::fopen(fileName, "rb");
-    if (!file) {
-        return nullptr;
-    }
-    // The size is learnt by reading, not asked for: pipes and devices have none, and a file may
-    // change while it is read.
+namespace {
+
+// The whole of file in a new malloc block (*data, *size bytes; nullptr when empty), read to its
+// end but never beyond kMaxFileBytes, so that a device or a pipe cannot exhaust memory. The size
+// is learnt by reading, not asked for: pipes and devices have none, and a file may change while
+// it is read. Reading stops early once the start shows that the data is no picture.
+DibError ReadCapped(FILE* file, unsigned char** data, size_t* size) {
     unsigned char* buffer = nullptr;
     size_t capacity = 0;
-    size_t size = 0;
-    DibError failure = DibError::None;
+    size_t length = 0;
+    DibError result = DibError::None;
     for (;;) {
-        if (size == capacity) {
+        if (length == capacity) {
             if (capacity == kMaxFileBytes) {
-                if (std::fgetc(file) != EOF) {
-                    failure = DibError::OutOfMemory;
-                }
+                if (std::fgetc(file) != EOF) result = DibError::TooLarge;
                 break;
             }
-            size_t grown = capacity == 0 ? kFirstReadBytes : capacity * 2;
-            if (grown > kMaxFileBytes) {
-                grown = kMaxFileBytes;
-            }
+            const size_t grown =
+                std::min(capacity == 0 ? kFirstReadBytes : capacity * 2, kMaxFileBytes);
             unsigned char* bigger = static_cast<unsigned char*>(std::realloc(buffer, grown));
             if (!bigger) {
-                failure = DibError::OutOfMemory;
+                result = DibError::NoMemory;
                 break;
             }
             buffer = bigger;
             capacity = grown;
         }
-        const size_t wanted = capacity - size;
-        const size_t got = std::fread(buffer + size, 1, wanted, file);
-        size += got;
-        if (got < wanted) {
-            break;
-        }
+        const size_t wanted = capacity - length;
+        const size_t got = std::fread(buffer + length, 1, wanted, file);
+        length += got;
+        if (got < wanted) break;
         // Whatever follows cannot make a picture of data that does not start as one; this also
         // keeps an endless device from being read up to the cap.
-        if (size >= 2 && (buffer[0] != 'B' || buffer[1] != 'M')) {
-            break;
-        }
+        if (length >= 2 && (buffer[0] != 'B' || buffer[1] != 'M')) break;
     }
     // A directory opens but cannot be read, which shows here.
-    if (std::ferror(file)) {
-        failure = DibError::OpenFailed;
+    if (std::ferror(file)) result = DibError::Unreadable;
+    if (result == DibError::None && length == 0) result = DibError::Unreadable;
+    if (result != DibError::None) {
+        std::free(buffer);
+        buffer = nullptr;
+        length = 0;
     }
+    *data = buffer;
+    *size = length;
+    return result;
+}
+
+}  // namespace
+
+RgbImage* ReadDibFile(const char* fileName, DibError* error) {
+    DibError ignored;
+    if (!error) error = &ignored;
+    *error = DibError::Unreadable;
+    if (!fileName) return nullptr;
+    FILE* file = std::fopen(fileName, "rb");
+    if (!file) return nullptr;
+    unsigned char* data = nullptr;
+    size_t size = 0;
+    *error = ReadCapped(file, &data, &size);
     std::fclose(file);
-    RgbImage* image = nullptr;
-    if (failure != DibError::None) {
-        *error = failure;
-    } else if (size == 0) {
-        *error = DibError::OpenFailed;
-    } else {
-        image = DecodeDib(buffer, size, error);
-    }
-    std::free(buffer);
+    RgbImage* image = *error == DibError::None ? DecodeDib(data, size, error) : nullptr;
+    std::free(data);
     return image;
 }
 
 void DibErrorText(DibError error, const char* fileName, char* out, size_t outSize) {
-    if (!out || outSize == 0) {
-        return;
-    }
+    if (!out || outSize == 0) return;
     switch (error) {
-        case DibError::OpenFailed:
+        case DibError::Unreadable:
             // The name is an argument, never part of the format.
             std::snprintf(out, outSize, "Failed to open DIB file %s.\n", fileName ? fileName : "");
             break;
-        case DibError::UnknownFormat:
+        case DibError::NotBmp:
+        case DibError::UnknownHeader:
             std::snprintf(out, outSize, "%s", "Unknown DIB file format.");
             break;
-        case DibError::ConversionError:
+        case DibError::Unsupported:
+        case DibError::Damaged:
             std::snprintf(out, outSize, "%s", "Image file conversion error.");
             break;
-        case DibError::OutOfMemory:
+        case DibError::TooLarge:
+        case DibError::NoMemory:
             std::snprintf(out, outSize, "%s", "Out of memory.");
             break;
         default:

@@ -15,13 +15,16 @@ struct RgbImage {
 
 void FreeRgbImage(RgbImage* image);
 
-// Why a picture could not be had. Each has one text that the user sees (DibErrorText).
+// Why a picture could not be had. The user sees one of four texts for them (DibErrorText).
 enum class DibError {
     None,
-    OpenFailed,       // cannot be opened or read, or is empty
-    UnknownFormat,    // the header is neither the 12-byte nor the 40-byte kind
-    ConversionError,  // damaged or unsupported data that cannot be turned into RGB
-    OutOfMemory,      // a buffer could not be allocated
+    Unreadable,     // the file cannot be opened or read, or is empty
+    NotBmp,         // the data does not start with "BM"
+    UnknownHeader,  // the header is neither the 12-byte nor the 40-byte kind
+    Unsupported,    // a depth or compression this reader does not decode
+    Damaged,        // the headers, the colour table or the pixels contradict each other or the size
+    TooLarge,       // more pixels than the reader takes, or a longer file than it reads
+    NoMemory,       // a buffer could not be allocated
 };
 
 // Decodes a whole BMP file held in memory. On success returns a new image and sets *error to
@@ -32,5 +35,7 @@ RgbImage* DecodeDib(const unsigned char* data, size_t size, DibError* error);
 RgbImage* ReadDibFile(const char* fileName, DibError* error);
 
 // The text shown for an error, with fileName in place of %s where the text has one; written into
-// out (always terminated, cut to outSize).
+// out (always terminated, cut to outSize). The four texts: failed to open (Unreadable), unknown
+// format (NotBmp, UnknownHeader), conversion error (Unsupported, Damaged) and out of memory
+// (TooLarge, NoMemory).
 void DibErrorText(DibError error, const char* fileName, char* out, size_t outSize);
