@@ -11,22 +11,13 @@
 
 #include "error_box_fixture.h"
 #include "process.h"
+#include "window_manager_matrix.h"
 
 namespace {
 
 using namespace plain;
 
-struct ManagerCase {
-    const char* name;
-    // The manager's command line; empty for none.
-    std::vector<std::string> command;
-    // A tiling manager sizes the window itself: only toggling and staying on screen hold there.
-    bool tiling;
-};
-
-void PrintTo(const ManagerCase& c, std::ostream* out) {
-    *out << c.name;
-}
+using e2e::ManagerCase;
 
 // A press on the program's window while a box is open, where the full-screen editor would show a
 // node if the press ever reached it.
@@ -211,17 +202,9 @@ TEST_P(WindowManagerTest, FullScreenF11AndTheErrorBox) {
     EXPECT_TRUE(status.exited && status.code == 0) << status;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Managers, WindowManagerTest,
-    ::testing::Values(ManagerCase{"none", {}, false},
-                      ManagerCase{"openbox", {"openbox", "--sm-disable"}, false},
-                      ManagerCase{"xfwm4", {"xfwm4", "--compositor=off"}, false},
-                      ManagerCase{"metacity", {"metacity", "--replace"}, false},
-                      ManagerCase{"mutter", {"mutter", "--x11", "--replace"}, false},
-                      ManagerCase{"kwin_x11", {"kwin_x11", "--replace"}, false},
-                      ManagerCase{"fluxbox", {"fluxbox"}, false},
-                      ManagerCase{"icewm", {"icewm"}, false},
-                      ManagerCase{"i3", {"i3", "-c", "/dev/null"}, true}),
-    [](const ::testing::TestParamInfo<ManagerCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Managers, WindowManagerTest, ::testing::ValuesIn(e2e::ManagerMatrix()),
+                         [](const ::testing::TestParamInfo<ManagerCase>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace
