@@ -119,6 +119,11 @@ TEST_P(WindowManagerTest, FullScreenF11AndTheErrorBox) {
     // What task bars and window lists read: the program's class and its icon.
     EXPECT_EQ(Session().ClassOf(window_),
               (std::vector<std::string>{PEN_PROGRAM_NAME, PEN_WINDOW_CLASS}));
+    if (std::string(GetParam().name) == "openbox") {
+        // The class as the manager read it when it took the window on, which is when managers
+        // match their rules and task bars against it.
+        EXPECT_EQ(Session().Text(window_, "_OB_APP_CLASS"), PEN_WINDOW_CLASS);
+    }
     std::vector<int> iconSides;
     for (const e2e::WindowIcon& icon : Session().IconsOf(window_)) iconSides.push_back(icon.width);
     EXPECT_EQ(iconSides, (std::vector<int>{16, 32, 48}));
