@@ -209,7 +209,8 @@ XSession::~XSession() {
     if (display_ != nullptr) {
         XCloseDisplay(display_);
     }
-    StopProcess(windowManagerPid_);
+    // The manager leads its process group, with the session bus and whatever that started.
+    KillGroup(windowManagerPid_);
     StopProcess(serverPid_);
     std::error_code error;
     for (const std::string& temp : tempFolders_) {

@@ -235,9 +235,9 @@ for (const engine of kEngines) {
           for (let i = 0; i < 1400; ++i) {
             const angle = (2 * Math.PI * i) / 1400;
             const at = { clientX: Math.round(x + 220 * Math.cos(angle)), clientY: Math.round(y - 220 * Math.sin(angle)),
-                         button: 0, bubbles: true, cancelable: true };
-            canvas.dispatchEvent(new MouseEvent('mousedown', at));
-            canvas.dispatchEvent(new MouseEvent('mouseup', at));
+                         button: 0, pointerId: 1, pointerType: 'mouse', isPrimary: true, bubbles: true, cancelable: true };
+            canvas.dispatchEvent(new PointerEvent('pointerdown', { ...at, buttons: 1 }));
+            canvas.dispatchEvent(new PointerEvent('pointerup', { ...at, buttons: 0 }));
           }
         }, centre);
         await page.Move(centre.x, centre.y);

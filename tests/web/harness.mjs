@@ -99,8 +99,8 @@ export async function StartXvfb({ screen = '1280x1024x24' } = {}) {
   return { display, Stop: () => Stop(xvfb) };
 }
 
-// Chromium, headless, or with a window on the X display given.
-export async function LaunchBrowser({ width = kWidth, height = kHeight, display = null } = {}) {
+// Chromium, headless, or with a window on the X display given; extraArgs are more switches.
+export async function LaunchBrowser({ width = kWidth, height = kHeight, display = null, extraArgs = [] } = {}) {
   const profile = await mkdtemp(join(tmpdir(), 'pen-web-profile-'));
   const args = [
     ...(display ? ['--window-position=0,0'] : ['--headless=new']),
@@ -113,6 +113,7 @@ export async function LaunchBrowser({ width = kWidth, height = kHeight, display 
     '--disable-sync',
     `--user-data-dir=${profile}`,
     `--window-size=${width},${height}`,
+    ...extraArgs,
   ];
   // Chromium refuses to run as root inside its sandbox.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
