@@ -152,10 +152,11 @@ class PuppeteerTab {
 }
 
 class PuppeteerEngine {
-  constructor(name, browser, renderer, cleanUp = async () => {}) {
+  constructor(name, browser, renderer, display = null, cleanUp = async () => {}) {
     this.name = name;
     this.browser = browser;
     this.renderer = renderer;
+    this.display = display;
     this.headScript = null;
     this.cleanUp = cleanUp;
   }
@@ -257,10 +258,11 @@ class WebDriverTab {
 }
 
 class WebDriverEngine {
-  constructor(name, driver, cleanUp) {
+  constructor(name, driver, display, cleanUp) {
     this.name = name;
     this.driver = driver;
     this.renderer = null;
+    this.display = display;
     this.headScript = kCollector;
     this.cleanUp = cleanUp;
     this.tab = null;
@@ -315,7 +317,7 @@ async function LaunchWebKit() {
         args: ['--automation'],
       },
     }).build();
-    const engine = new WebDriverEngine('webkit', driver, cleanUp);
+    const engine = new WebDriverEngine('webkit', driver, x.display, cleanUp);
     try {
       // The window's own bars take part of its height: grown by them, the page is kWidth by kHeight.
       const window = driver.manage().window();
@@ -344,7 +346,7 @@ async function LaunchFirefox() {
       headless: false,
       env: { ...process.env, DISPLAY: x.display },
     });
-    return new PuppeteerEngine('firefox', browser, /llvmpipe/, x.Stop);
+    return new PuppeteerEngine('firefox', browser, /llvmpipe/, x.display, x.Stop);
   } catch (error) {
     await x.Stop();
     throw error;
@@ -354,10 +356,23 @@ async function LaunchFirefox() {
 export const kEngineNames = ['chromium', 'firefox', 'webkit'];
 export const kEngines = process.env.PEN_WEB_ENGINES ? process.env.PEN_WEB_ENGINES.split(',') : kEngineNames;
 
+async function LaunchChromiumWindow() {
+  const x = await StartXvfb();
+  try {
+    return new PuppeteerEngine('chromium', await LaunchBrowser({ display: x.display }), /SwiftShader/, x.display, x.Stop);
+  } catch (error) {
+    await x.Stop();
+    throw error;
+  }
+}
+
 // One engine: its name, renderer (what WebGL's renderer string shows, null where the engine
-// hides it), OpenTab() and Close().
-export async function LaunchEngine(name) {
-  if (name === 'chromium') return new PuppeteerEngine('chromium', await LaunchBrowser(), /SwiftShader/);
+// hides it), display (the X display of its window, null when headless), OpenTab() and Close().
+// Chromium runs headless unless window is asked for; the others always have a window.
+export async function LaunchEngine(name, { window = false } = {}) {
+  if (name === 'chromium') {
+    return window ? LaunchChromiumWindow() : new PuppeteerEngine('chromium', await LaunchBrowser(), /SwiftShader/);
+  }
   if (name === 'firefox') return LaunchFirefox();
   if (name === 'webkit') return LaunchWebKit();
   throw new Error(`no engine ${name}`);
@@ -365,10 +380,10 @@ export async function LaunchEngine(name) {
 
 // One engine and the site's server for the tests of a file or suite, started before them and
 // stopped after them, whatever happened: the returned object has them as engine and site.
-export function WithEngineAndSite(name) {
+export function WithEngineAndSite(name, options = {}) {
   const env = {};
   before(async () => {
-    env.engine = await LaunchEngine(name);
+    env.engine = await LaunchEngine(name, options);
     env.site = await ServeSite(env.engine);
   });
   after(async () => {
