@@ -70,9 +70,7 @@ void PrepareGlutStart(int argc, char** argv) {
     gCommandLine.assign(argv, argv + argc);
     gCommandLine.push_back(nullptr);
     for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "-display") == 0) {
-            gGlutDisplayName = argv[i + 1];
-        }
+        if (std::strcmp(argv[i], "-display") == 0) gGlutDisplayName = argv[i + 1];
     }
     gCheckBeforeGlut = ClearStaleCheck(gGlutDisplayName);
     gHandlerBeforeGlut = XSetErrorHandler(OnErrorInGlutStart);
@@ -84,9 +82,7 @@ void GlutStarted() {
 
 bool WindowManagerDoesFullScreen() {
     Display* display = glXGetCurrentDisplay();
-    if (display == nullptr) {
-        return false;
-    }
+    if (display == nullptr) return false;
     // The same test GLUT makes before it asks the manager rather than resizing by hand.
     return WindowManagerSupports(display, XInternAtom(display, "_NET_WM_STATE", False)) &&
            WindowManagerSupports(display, XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));

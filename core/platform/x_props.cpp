@@ -54,9 +54,7 @@ bool HasProperty(Display* display, Window window, Atom property) {
     unsigned char* data = nullptr;
     int status = XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType, &type,
                                     &format, &count, &after, &data);
-    if (data != nullptr) {
-        XFree(data);
-    }
+    if (data != nullptr) XFree(data);
     return status == Success && type != None;
 }
 
@@ -82,9 +80,7 @@ bool ReadLongs(Display* display, Window window, Atom property, Atom type,
             values->push_back(items[i] & 0xFFFFFFFFul);
         }
     }
-    if (data != nullptr) {
-        XFree(data);
-    }
+    if (data != nullptr) XFree(data);
     return found;
 }
 
@@ -115,9 +111,7 @@ Window CheckWindowNamed(Display* display) {
 
 bool WindowManagerRunning(Display* display) {
     Window named = CheckWindowNamed(display);
-    if (named == None) {
-        return false;
-    }
+    if (named == None) return false;
     Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     std::vector<unsigned long> selfValue;
     XErrorTrap trap(display);
@@ -126,9 +120,7 @@ bool WindowManagerRunning(Display* display) {
 }
 
 bool WindowManagerSupports(Display* display, Atom hint) {
-    if (!WindowManagerRunning(display)) {
-        return false;
-    }
+    if (!WindowManagerRunning(display)) return false;
     Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
     std::vector<unsigned long> hints;
     // Managers list a few hundred conventions at most.
@@ -136,9 +128,7 @@ bool WindowManagerSupports(Display* display, Atom hint) {
         return false;
     }
     for (unsigned long item : hints) {
-        if (item == hint) {
-            return true;
-        }
+        if (item == hint) return true;
     }
     return false;
 }
@@ -148,9 +138,7 @@ Window TopLevelOf(Display* display, Window window, bool managed) {
     Window root = DefaultRootWindow(display);
     Window current = window;
     while (current != None && current != root) {
-        if (HasProperty(display, current, wmState)) {
-            return current;
-        }
+        if (HasProperty(display, current, wmState)) return current;
         Window rootReturn = None;
         Window parent = None;
         Window* children = nullptr;
@@ -158,24 +146,16 @@ Window TopLevelOf(Display* display, Window window, bool managed) {
         if (!XQueryTree(display, current, &rootReturn, &parent, &children, &childCount)) {
             return None;
         }
-        if (children != nullptr) {
-            XFree(children);
-        }
-        if (parent == root) {
-            return managed ? window : current;
-        }
+        if (children != nullptr) XFree(children);
+        if (parent == root) return managed ? window : current;
         current = parent;
     }
     return None;
 }
 
 bool IsOwnWindow(Display* display, Window topLevel, Window mainTopLevel) {
-    if (topLevel == None) {
-        return false;
-    }
-    if (topLevel == mainTopLevel) {
-        return true;
-    }
+    if (topLevel == None) return false;
+    if (topLevel == mainTopLevel) return true;
     Atom netWmPid = XInternAtom(display, "_NET_WM_PID", False);
     unsigned long pid = 0;
     return ReadCardinal(display, topLevel, netWmPid, &pid) &&

@@ -152,10 +152,11 @@ class PuppeteerTab {
 }
 
 class PuppeteerEngine {
-  constructor(name, browser, renderer, cleanUp = async () => {}) {
+  constructor(name, browser, renderer, display = null, cleanUp = async () => {}) {
     this.name = name;
     this.browser = browser;
     this.renderer = renderer;
+    this.display = display;
     this.headScript = null;
     this.cleanUp = cleanUp;
   }
@@ -257,10 +258,11 @@ class WebDriverTab {
 }
 
 class WebDriverEngine {
-  constructor(name, driver, cleanUp) {
+  constructor(name, driver, display, cleanUp) {
     this.name = name;
     this.driver = driver;
     this.renderer = null;
+    this.display = display;
     this.headScript = kCollector;
     this.cleanUp = cleanUp;
     this.tab = null;
@@ -315,7 +317,7 @@ async function LaunchWebKit() {
         args: ['--automation'],
       },
     }).build();
-    const engine = new WebDriverEngine('webkit', driver, cleanUp);
+    const engine = new WebDriverEngine('webkit', driver, x.display, cleanUp);
     try {
       // The window's own bars take part of its height: grown by them, the page is kWidth by kHeight.
       const window = driver.manage().window();
@@ -344,7 +346,7 @@ async function LaunchFirefox() {
       headless: false,
       env: { ...process.env, DISPLAY: x.display },
     });
-    return new PuppeteerEngine('firefox', browser, /llvmpipe/, x.Stop);
+    return new PuppeteerEngine('firefox', browser, /llvmpipe/, x.display, x.Stop);
   } catch (error) {
     await x.Stop();
     throw error;
@@ -354,10 +356,23 @@ async function LaunchFirefox() {
 export const kEngineNames = ['chromium', 'firefox', 'webkit'];
 export const kEngines = process.env.PEN_WEB_ENGINES ? process.env.PEN_WEB_ENGINES.split(',') : kEngineNames;
 
+async function LaunchChromiumWindow() {
+  const x = await StartXvfb();
+  try {
+    return new PuppeteerEngine('chromium', await LaunchBrowser({ display: x.display }), /SwiftShader/, x.display, x.Stop);
+  } catch (error) {
+    await x.Stop();
+    throw error;
+  }
+}
+
 // One engine: its name, renderer (what WebGL's renderer string shows, null where the engine
-// hides it), OpenTab() and Close().
-export async function LaunchEngine(name) {
-  if (name === 'chromium') return new PuppeteerEngine('chromium', await LaunchBrowser(), /SwiftShader/);
+// hides it), display (the X display of its window, null when headless), OpenTab() and Close().
+// Chromium runs headless unless window is asked for; the others always have a window.
+export async function LaunchEngine(name, { window = false } = {}) {
+  if (name === 'chromium') {
+    return window ? LaunchChromiumWindow() : new PuppeteerEngine('chromium', await LaunchBrowser(), /SwiftShader/);
+  }
   if (name === 'firefox') return LaunchFirefox();
   if (name === 'webkit') return LaunchWebKit();
   throw new Error(`no engine ${name}`);
@@ -365,10 +380,10 @@ export async function LaunchEngine(name) {
 
 // One engine and the site's server for the tests of a file or suite, started before them and
 // stopped after them, whatever happened: the returned object has them as engine and site.
-export function WithEngineAndSite(name) {
+export function WithEngineAndSite(name, options = {}) {
   const env = {};
   before(async () => {
-    env.engine = await LaunchEngine(name);
+    env.engine = await LaunchEngine(name, options);
     env.site = await ServeSite(env.engine);
   });
   after(async () => {
@@ -395,11 +410,10 @@ export function WithBrowserAndSite() {
   return env;
 }
 
-// Program pages that carry the engine's head script, where it has one.
+// The pages of a folder (its index page and its programs') with the engine's head script.
 async function AddHeadScript(folder, script) {
-  for (const entry of await readdir(folder, { withFileTypes: true })) {
-    if (!entry.isDirectory()) continue;
-    const page = join(folder, entry.name, 'index.html');
+  const folders = (await readdir(folder, { withFileTypes: true })).filter((e) => e.isDirectory());
+  for (const page of [folder, ...folders.map((e) => join(folder, e.name))].map((f) => join(f, 'index.html'))) {
     const html = await readFile(page, 'utf8').catch(() => null);
     if (html !== null) await writeFile(page, html.replace('<head>', `<head>\n${script}`));
   }
@@ -439,13 +453,14 @@ export async function ServeProgramWith(name, pictures, engine = null) {
 // One program's page in a fresh tab. Input goes in as a person's would, through the engine's
 // pointer and keys, at page coordinates.
 export class ProgramPage {
-  // From an engine of LaunchEngine, or a puppeteer browser.
-  static async Open(engineOrBrowser, baseUrl, name, { waitForToolBar = true } = {}) {
+  // From an engine of LaunchEngine, or a puppeteer browser; at names another page to start
+  // from, one that leads to the program's.
+  static async Open(engineOrBrowser, baseUrl, name, { waitForToolBar = true, at = `${baseUrl}/${name}/` } = {}) {
     const tab = engineOrBrowser.OpenTab
       ? await engineOrBrowser.OpenTab()
       : await new PuppeteerEngine('chromium', engineOrBrowser, /SwiftShader/).OpenTab();
     const p = new ProgramPage(tab, name);
-    await tab.Goto(`${baseUrl}/${name}/`);
+    await tab.Goto(at);
     if (waitForToolBar) await p.WaitForToolBar();
     return p;
   }
@@ -488,9 +503,13 @@ export class ProgramPage {
   }
 
   async RawShot() {
-    await this.Evaluate(() => { document.getElementById('controls').style.visibility = 'hidden'; });
+    const Show = (visibility) => {
+      const controls = document.getElementById('controls');
+      if (controls) controls.style.visibility = visibility;
+    };
+    await this.Evaluate(Show, 'hidden');
     const png = await this.tab.Screenshot();
-    await this.Evaluate(() => { document.getElementById('controls').style.visibility = ''; });
+    await this.Evaluate(Show, '');
     return png;
   }
 
@@ -559,13 +578,15 @@ export class ProgramPage {
   }
 
   // Everything the page has taken in has been handled once a frame shows the tool it was sent
-  // last: a tool key after the input under test, and a wait for the tool bar to show it.
+  // last: with the tool key already chosen, the other tool's key and then its own after the
+  // input under test, and a wait for the tool bar to show each. (The bar as it looks before
+  // would not do: a frame may not show the input handled last yet.)
   async SettleWithTool(key) {
-    const before = Region(await this.Shot(), this.ToolBarRect());
-    await this.Key(key === 'p' ? 'v' : 'p');
-    await this.WaitForShot('the tool to change', (s) => !SamePixels(Region(s, this.ToolBarRect()), before));
+    const other = key === 'p' ? 'v' : 'p';
+    await this.Key(other);
+    await this.WaitForShot(`the tool bar showing ${other}`, (s) => ToolShown(s) === other);
     await this.Key(key);
-    await this.WaitForShot('the tool to change back', (s) => SamePixels(Region(s, this.ToolBarRect()), before));
+    await this.WaitForShot(`the tool bar showing ${key}`, (s) => ToolShown(s) === key);
   }
 
   ToolBarRect() {
@@ -593,6 +614,15 @@ export class ProgramPage {
       };
     });
   }
+}
+
+// The tool the tool bar at the lower left shows chosen ('p', the pen, or 'v', the select tool):
+// the chosen one's icon stands on grey, the other's on black.
+export function ToolShown(shot, height = kHeight) {
+  const Grey = (c) => c.r >= 64 && c.r <= 192 && c.g === c.r && c.b === c.r;
+  const lit = [0, 32].map((x) => Count(shot, { x: x + 2, y: height - 30, width: 28, height: 28 }, Grey));
+  if (Math.max(...lit) < 200 || Math.min(...lit) > 100) return null;
+  return lit[0] > lit[1] ? 'p' : 'v';
 }
 
 export function Sleep(ms) {
