@@ -79,10 +79,14 @@ test('a visited program starts again with the server gone, and a new build repla
     await writeFile(workerPath, (await readFile(workerPath, 'utf8')).replace(/const kVersion = '[^']*'/, "const kVersion = 'next'"));
     await site.Start();
     const Build = () => page.Evaluate(() => document.querySelector('meta[name="build"]')?.content ?? '1');
-    // The visit shows what was kept, and the worker asks for the new build meanwhile.
+    // The visit shows what was kept, and the page asks for the new build meanwhile; asked again
+    // as by later visits, should the first ask fail (the server has only just started again).
     await page.page.reload();
-    await page.WaitFor('the new build kept', async () =>
-      (await Kept(page)).map((c) => c.name).join() === `${name}/next`);
+    await page.WaitFor('the new build kept', async () => {
+      if ((await Kept(page)).map((c) => c.name).join() === `${name}/next`) return true;
+      await page.Evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()).catch(() => {}));
+      return false;
+    });
     await page.page.reload();
     assert.equal(await Build(), '2');
     await site.Stop();
