@@ -42,7 +42,7 @@ const Near = (p, r = 1, radius = 6) => (shot) =>
 
 // Fingers and pens through the protocol, as a touch screen and a tablet send them.
 const Touch = (page, type, points) =>
-  page.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+  page.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y, id = 0]) => ({ x, y, id })) });
 
 async function TouchDrag(page, from, to, steps = 8) {
   await Touch(page, 'touchStart', [[from.x, from.y]]);
@@ -111,11 +111,17 @@ test('a second finger, a pinch and the wheel do nothing, and say nothing', async
   const page = await OpenAt(kPrograms[0], kTablet);
   const before = await PageState(page);
   // The first finger places a node; a second one lands, and both spread apart as in a pinch.
-  await Touch(page, 'touchStart', [[300, 300]]);
-  await Touch(page, 'touchStart', [[300, 300], [600, 400]]);
-  for (let i = 1; i <= 6; ++i) await Touch(page, 'touchMove', [[300, 300], [600 + 30 * i, 400 + 20 * i]]);
-  await Touch(page, 'touchEnd', [[300, 300]]);
-  await Touch(page, 'touchEnd', []);
+  // The first lifts, and a third lands while the second is still down: neither is the first
+  // finger of a touch.
+  await Touch(page, 'touchStart', [[300, 300, 1]]);
+  await Touch(page, 'touchStart', [[300, 300, 1], [600, 400, 2]]);
+  for (let i = 1; i <= 6; ++i) await Touch(page, 'touchMove', [[300, 300, 1], [600 + 30 * i, 400 + 20 * i, 2]]);
+  // The protocol's touchEnd names the points that lift.
+  await Touch(page, 'touchEnd', [[300, 300, 1]]);
+  await Touch(page, 'touchStart', [[780, 520, 2], [900, 200, 3]]);
+  await Touch(page, 'touchMove', [[780, 520, 2], [950, 250, 3]]);
+  await Touch(page, 'touchEnd', [[950, 250, 3]]);
+  await Touch(page, 'touchEnd', [[780, 520, 2]]);
   await page.WaitForShot('the first finger\'s node', Near({ x: 300, y: 300 }));
   for (let i = 0; i < 4; ++i) {
     await page.page.mouse.move(500, 300);
@@ -152,46 +158,50 @@ test('a button pressed while another is held reaches the program, and a drag goe
 });
 
 // Each control hands the program its key: the same as the keyboard gives, and the tap itself
-// reaches nothing under it.
-test('by touch, Delete, c and Esc do what their keys do, and taps on them place nothing', async () => {
-  const name = kPrograms[0];
-  const page = await OpenAt(name, kTablet);
-  const nodes = [{ x: 200, y: 300 }, { x: 500, y: 500 }, { x: 700, y: 250 }];
-  for (const p of nodes) await page.page.touchscreen.tap(p.x, p.y);
-  // c by its control and by its key open the path alike, and again close it.
-  await page.Move(900, 700);
-  await page.WaitForShot('the nodes', (s) => Near(nodes[2])(s));
-  const Same = (a, b) => a.pixels.equals(b.pixels);
-  let closed = await page.Shot();
-  await page.WaitFor('a steady picture', async () => Same(closed, (closed = await page.Shot())));
-  await Tap(page, '#close-path');
-  const open = await page.WaitForShot('the path opened', (s) => !Same(s, closed));
-  await Tap(page, '#close-path');
-  await page.WaitForShot('the path closed again', (s) => Same(s, closed));
-  await page.Key('c');
-  await page.WaitForShot('the path opened by the key', (s) => Same(s, open));
-  await page.Key('c');
-  await page.WaitForShot('the path closed by the key', (s) => Same(s, closed));
-  // Delete with the select tool removes the band's nodes.
-  await page.page.touchscreen.tap(40, 768 - 16);
-  await TouchDrag(page, { x: 100, y: 200 }, { x: 900, y: 650 });
-  await Tap(page, '#delete');
-  await page.WaitForShot('the path deleted', (s) => Count(s, { x: 64, y: 0, width: 960, height: 768 }, NotBlack) === 0);
-  // The controls lie over the canvas: none of the taps on them left a node there.
-  const controls = await page.page.evaluate(() => {
-    const r = document.getElementById('controls').getBoundingClientRect();
-    return { x: Math.floor(r.x), y: Math.floor(r.y), width: Math.ceil(r.width), height: Math.ceil(r.height) };
+// reaches nothing under it. On a tablet, and on a phone at pixel ratio 3.
+for (const screen of [kTablet, { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }]) {
+  const { width: w, height: h, deviceScaleFactor: r } = screen;
+  test(`by touch at ${w}x${h}, Delete, c and Esc do what their keys do, and taps on them place nothing`, async () => {
+    const page = await OpenAt(kPrograms[0], screen);
+    const At = (fx, fy) => ({ x: Math.round(fx * w), y: Math.round(fy * h) });
+    const nodes = [At(0.2, 0.4), At(0.5, 0.65), At(0.7, 0.33)];
+    for (const p of nodes) await page.page.touchscreen.tap(p.x, p.y);
+    // c by its control and by its key open the path alike, and again close it.
+    await page.WaitForShot('the nodes', (s) => Near(nodes[2], r)(s));
+    const Same = (a, b) => a.pixels.equals(b.pixels);
+    let closed = await page.Shot();
+    await page.WaitFor('a steady picture', async () => Same(closed, (closed = await page.Shot())));
+    await Tap(page, '#close-path');
+    const open = await page.WaitForShot('the path opened', (s) => !Same(s, closed));
+    await Tap(page, '#close-path');
+    await page.WaitForShot('the path closed again', (s) => Same(s, closed));
+    await page.Key('c');
+    await page.WaitForShot('the path opened by the key', (s) => Same(s, open));
+    await page.Key('c');
+    await page.WaitForShot('the path closed by the key', (s) => Same(s, closed));
+    // Delete with the select tool removes the band's nodes.
+    await page.page.touchscreen.tap(40, h - 16);
+    await TouchDrag(page, At(0.1, 0.25), At(0.9, 0.85));
+    await Tap(page, '#delete');
+    const aboveBar = { x: 0, y: 0, width: w * r, height: (h - 32) * r };
+    await page.WaitForShot('the path deleted', (s) => Count(s, aboveBar, NotBlack) === 0);
+    // The controls lie over the canvas: none of the taps on them left a node there.
+    const controls = await page.page.evaluate((ratio) => {
+      const b = document.getElementById('controls').getBoundingClientRect();
+      return { x: Math.floor(b.x * ratio), y: Math.floor(b.y * ratio), width: Math.ceil(b.width * ratio),
+               height: Math.ceil(b.height * ratio) };
+    }, r);
+    await page.page.touchscreen.tap(10, h - 16);
+    for (const id of ['#delete', '#close-path', '#toggle-window', '#toggle-window']) await Tap(page, id);
+    await page.WaitFor('the page filled again', async () => (await page.CanvasSize()).width === w * r);
+    await Sleep(200);
+    assert.equal(Count(await page.Shot(), controls, NotBlack), 0, 'a tap on a control reached the program');
+    await Tap(page, '#end');
+    await page.WaitFor('the end', async () => (await page.Ended()) !== null);
+    assert.equal((await page.Ended()).status, 0);
+    await CloseQuietly(page);
   });
-  await page.page.touchscreen.tap(10, 768 - 16);
-  for (const id of ['#delete', '#close-path', '#toggle-window', '#toggle-window']) await Tap(page, id);
-  await page.WaitFor('the page filled again', async () => (await page.CanvasSize()).width === 1024);
-  await Sleep(200);
-  assert.equal(Count(await page.Shot(), controls, NotBlack), 0, 'a tap on a control reached the program');
-  await Tap(page, '#end');
-  await page.WaitFor('the end', async () => (await page.Ended()) !== null);
-  assert.equal((await page.Ended()).status, 0);
-  await CloseQuietly(page);
-});
+}
 
 // Phones upright and on their side, tablets, at pixel ratios 1 to 3.
 const kScreens = [
