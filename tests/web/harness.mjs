@@ -72,6 +72,17 @@ function Signal(child, name) {
   }
 }
 
+// The promise's outcome, or an error once ms have passed without one.
+async function Within(promise, ms, what) {
+  let timer;
+  const late = new Promise((done, fail) => { timer = setTimeout(() => fail(new Error(what)), ms); });
+  try {
+    return await Promise.race([promise, late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 // Ends a process started by Start and whatever it started in its group.
 async function Stop(child) {
   if (!gChildren.has(child)) return;
@@ -167,10 +178,13 @@ class PuppeteerEngine {
     return new PuppeteerTab(page);
   }
 
+  // A browser that does not close in time is ended with the processes it started.
   async Close() {
+    const browser = this.browser.process();
     try {
-      await this.browser.close();
+      await Within(this.browser.close(), 15000, `${this.name} did not close`);
     } finally {
+      if (browser && browser.exitCode === null && browser.signalCode === null) Signal(browser, 'SIGKILL');
       await this.cleanUp();
     }
   }
@@ -275,9 +289,10 @@ class WebDriverEngine {
     return this.tab;
   }
 
+  // The driver, which ends the browser as it goes, is ended either way.
   async Close() {
     try {
-      await this.driver.quit();
+      await Within(this.driver.quit(), 15000, `${this.name} did not close`);
     } finally {
       await this.cleanUp();
     }
@@ -319,13 +334,21 @@ async function LaunchWebKit() {
     }).build();
     const engine = new WebDriverEngine('webkit', driver, x.display, cleanUp);
     try {
-      // The window's own bars take part of its height: grown by them, the page is kWidth by kHeight.
+      // The window's own bars take part of its height: grown by them, the page is kWidth by
+      // kHeight. The page takes a new window size some time after the driver has answered.
       const window = driver.manage().window();
-      await window.setRect({ x: 0, y: 0, width: kWidth, height: kHeight });
-      const [w, h] = await driver.executeScript('return [innerWidth, innerHeight]');
-      await window.setRect({ x: 0, y: 0, width: 2 * kWidth - w, height: 2 * kHeight - h });
-      const inner = await driver.executeScript('return [innerWidth, innerHeight]');
-      if (inner[0] !== kWidth || inner[1] !== kHeight) throw new Error(`WebKit's page is ${inner.join('x')}`);
+      const Inner = () => driver.executeScript('return [innerWidth, innerHeight]');
+      for (let tries = 0; ; ++tries) {
+        const [w, h] = await Inner();
+        if (w === kWidth && h === kHeight) break;
+        if (tries === 10) throw new Error(`WebKit's page is ${w}x${h}`);
+        const rect = await window.getRect();
+        await window.setRect({ x: 0, y: 0, width: rect.width + kWidth - w, height: rect.height + kHeight - h });
+        const end = Date.now() + 2000;
+        for (let now = await Inner(); now[0] === w && now[1] === h && Date.now() < end; now = await Inner()) {
+          await Sleep(20);
+        }
+      }
     } catch (error) {
       await engine.Close();
       throw error;
