@@ -13,7 +13,7 @@
 
 #include "bench_args.h"
 #include "editor/path.h"
-#include "editor/sampling_paths.h"
+#include "editor/sampling_forms.h"
 #include "reference/running_sum_sampling.h"
 #include "timing.h"
 
@@ -64,9 +64,9 @@ int main(int argc, char** argv) {
 
     std::vector<Form> forms = {{"running sum", SampleCubicRunningSum},
                                {"SampleCubic", SampleCubic}};
-    for (SamplingPath path : kSamplingPaths)
-        if (SamplingPathRuns(path))
-            forms.push_back({SamplingPathName(path), SamplingPathFunction(path)});
+    for (SamplingForm form : kSamplingForms)
+        if (SamplingFormRuns(form))
+            forms.push_back({SamplingFormName(form), SamplingFormFunction(form)});
 
     std::printf("%-6s %-14s %10s %9s\n", "steps", "form", "ns/sample", "speed-up");
     for (int n : kStepCounts) {

@@ -20,11 +20,13 @@ PEN_TEST_PACKAGES=(git clang-format libgtest-dev libxtst-dev libxres-dev xvfb op
 PEN_TEST_PACKAGES+=(xfwm4 metacity mutter kwin-x11 fluxbox icewm i3-wm dbus-daemon)
 # Real image tools whose BMP files the reader is checked on, and Pillow to compare it with.
 PEN_TEST_PACKAGES+=(imagemagick graphicsmagick netpbm ffmpeg python3-pil)
-# The browser build and its tests: the compiler (which needs Node.js), the browser, and an X
-# server with XTest's key presser for the one test that needs a browser window. The tests' own
-# Node.js packages come through npm from tests/web/package-lock.json; npm comes with the
-# installed Node.js or, where that has none, from Debian's package (tests/web/run.sh).
-PEN_WEB_PACKAGES=(emscripten nodejs chromium xvfb xdotool)
+# The browser build and its tests: the compiler (which needs Node.js), the three engines
+# (Chromium; Firefox ESR; WebKitGTK's WebDriver, which brings its MiniBrowser, with Mesa's
+# drivers for its WebGL), and an X server, for the engines that need a window, with XTest's key
+# presser for the one test that presses a real key. The tests' own Node.js packages come through
+# npm from tests/web/package-lock.json; npm comes with the installed Node.js or, where that has
+# none, from Debian's package (tests/web/run.sh).
+PEN_WEB_PACKAGES=(emscripten nodejs chromium firefox-esr webkit2gtk-driver libgl1-mesa-dri xvfb xdotool)
 PEN_TEST_PACKAGES+=("${PEN_WEB_PACKAGES[@]}")
 # The benchmarks.
 PEN_BENCH_PACKAGES=(libbenchmark-dev linux-perf)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Remakes the README's pictures in docs/: builds the programs and the picture maker, which runs
-# each program full screen on its own private 800x600 X server (Xvfb with openbox), draws the
-# same sample path through XTest and saves the screen; the PPMs become docs/NAME.png, plus
-# docs/NAME-later.png for pen-jitter, pen-cycle and pen-echo, whose pictures move.
+# each program of the build full screen on its own private 800x600 X server (Xvfb with openbox),
+# draws the same sample path through XTest and saves the screen; the PPMs become docs/NAME.png,
+# plus docs/NAME-later.png for pen-jitter, pen-cycle and pen-echo, whose pictures move.
 #   scripts/make_pictures.sh
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

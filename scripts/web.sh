@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the five programs for the browser into build-web/ and serves them, with an index page,
+# Builds the programs for the browser into build-web/ and serves them, with an index page,
 # on http://127.0.0.1:8000/ (PEN_WEB_PORT to change it):
 #   scripts/web.sh             build and serve
 #   scripts/web.sh --build     build only (the tests do this)
@@ -15,14 +15,17 @@ jobs=$(($(nproc) < 6 ? $(nproc) : 6))
 # Debian's emscripten optimises with a parser that its Node.js finds only here.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
-# The pictures are drawn by the native generator: a build tool cannot run under emcmake.
+# The pictures, and the menu icons the index page shows for a program without a picture in
+# docs/, are drawn natively: a build tool cannot run under emcmake.
 cmake -S "$top" -B "$out/native" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$out/native" -j"$jobs" --target make-icons >"$out/native.log" 2>&1 || {
+cmake --build "$out/native" -j"$jobs" --target make-icons pen-menu-icons \
+    >"$out/native.log" 2>&1 || {
     tail -n 40 "$out/native.log" >&2
     exit 1
 }
 emcmake cmake -S "$top" -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DPEN_WEB_SITE="$out/site" -DPEN_ICON_MAKER="$out/native/assets/make-icons" \
+    -DPEN_MENU_ICONS="$out/native/menu-icons" \
     -DPEN_WEB_BENCH="${PEN_WEB_BENCH:-OFF}" \
     >"$out/configure.log" 2>&1 || {
     cat "$out/configure.log" >&2

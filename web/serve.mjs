@@ -14,17 +14,30 @@ const kTypes = {
   '.png': 'image/png',
   '.bmp': 'image/bmp',
   '.css': 'text/css; charset=utf-8',
+  '.webmanifest': 'application/manifest+json',
 };
 
-// Serves FOLDER; a request that would leave it, or names nothing in it, is 404.
+// Serves FOLDER; a request that would leave it, or names nothing in it, is 404. A folder's
+// address without its trailing slash is redirected to the one with it, so that the page's own
+// relative addresses name the files beside it.
 export function serve(folder, port = 0) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
     try {
-      const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+      const url = new URL(request.url, 'http://localhost');
+      const path = decodeURIComponent(url.pathname);
       let file = normalize(join(root, path));
       if (file !== root && !file.startsWith(root + sep)) throw new Error('outside');
-      if ((await stat(file)).isDirectory()) file = join(file, 'index.html');
+      if ((await stat(file)).isDirectory()) {
+        if (!url.pathname.endsWith('/')) {
+          // One leading slash: two would make the address another host's.
+          const location = `/${url.pathname.replace(/^\/+/, '')}/${url.search}`;
+          response.writeHead(301, { Location: location, 'Content-Type': 'text/plain' });
+          response.end(`moved to ${location}\n`);
+          return;
+        }
+        file = join(file, 'index.html');
+      }
       const body = await readFile(file);
       response.writeHead(200, {
         'Content-Type': kTypes[extname(file)] || 'application/octet-stream',

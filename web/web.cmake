@@ -6,6 +6,9 @@ set(PEN_WEB_SITE ${CMAKE_BINARY_DIR}/site CACHE PATH "Where the pages are put")
 # Under emcmake the picture generator cannot be built for the build machine, so it comes from a
 # native build.
 set(PEN_ICON_MAKER "" CACHE FILEPATH "A native make-icons, to draw the pictures beside each page")
+# The index page shows each program's picture from docs/, and for a program that has none yet its
+# menu icon, from the same native build.
+set(PEN_MENU_ICONS "" CACHE PATH "A native build's menu icons, for programs without a picture")
 
 set(PEN_WEB_DIR ${CMAKE_SOURCE_DIR}/core/platform/web)
 add_library(pen-web STATIC ${PEN_WEB_DIR}/batch.cpp ${PEN_WEB_DIR}/gl_bridge.cpp ${PEN_WEB_DIR}/glut_bridge.cpp
@@ -18,6 +21,7 @@ target_include_directories(pen-web PUBLIC ${CMAKE_SOURCE_DIR}/core)
 set(PEN_WEB_LINK_OPTIONS
   -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sFORCE_FILESYSTEM=1
   "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency]"
+  "-sEXPORTED_FUNCTIONS=[_main,_PenWebSetViewportScale]"
   "SHELL:--js-library ${PEN_WEB_DIR}/glut_bridge.js" -lglut -lGL)
 
 function(add_pen_web_page name)
@@ -69,8 +73,16 @@ function(add_pen_web_index)
   get_property(programs GLOBAL PROPERTY PEN_PROGRAMS)
   set(ENTRIES "")
   foreach(name ${programs})
-    configure_file(${CMAKE_SOURCE_DIR}/docs/${name}.png ${PEN_WEB_SITE}/pictures/${name}.png
-                   COPYONLY)
+    set(picture ${CMAKE_SOURCE_DIR}/docs/${name}.png)
+    if(NOT EXISTS ${picture})
+      set(picture ${PEN_MENU_ICONS}/${name}-256.png)
+    endif()
+    if(NOT EXISTS ${picture})
+      message(FATAL_ERROR "${name} has neither docs/${name}.png nor a menu icon in "
+                          "PEN_MENU_ICONS (${PEN_MENU_ICONS}): scripts/web.sh draws the icons")
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${picture})
+    configure_file(${picture} ${PEN_WEB_SITE}/pictures/${name}.png COPYONLY)
     string(APPEND ENTRIES "    <li><a href=\"${name}/\"><img src=\"pictures/${name}.png\" "
                           "alt=\"${name}\"><span>${name}</span></a></li>\n")
   endforeach()

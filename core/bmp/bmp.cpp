@@ -86,18 +86,14 @@ struct Channel {
 };
 
 bool MakeChannel(uint32_t mask, int bitsPerPixel, Channel* channel) {
-    if (mask == 0 || (bitsPerPixel < 32 && (mask >> bitsPerPixel) != 0)) {
-        return false;
-    }
+    if (mask == 0 || (bitsPerPixel < 32 && (mask >> bitsPerPixel) != 0)) return false;
     int shift = 0;
     while (((mask >> shift) & 1) == 0) {
         ++shift;
     }
     const uint32_t value = mask >> shift;
     // One run of ones: adding one clears them all and sets no bit that was set before.
-    if ((value & (value + 1)) != 0) {
-        return false;
-    }
+    if ((value & (value + 1)) != 0) return false;
     *channel = Channel{mask, shift, value};
     return true;
 }
@@ -120,20 +116,12 @@ struct Layout {
 
 // The signature, the header kind, the size of the picture, its depth and compression.
 DibError ReadHeaders(const unsigned char* data, size_t size, Layout* layout) {
-    if (size < 2 || data[0] != 'B' || data[1] != 'M') {
-        return DibError::NotBmp;
-    }
-    if (size < kFileHeaderBytes + 4) {
-        return DibError::Damaged;
-    }
+    if (size < 2 || data[0] != 'B' || data[1] != 'M') return DibError::NotBmp;
+    if (size < kFileHeaderBytes + 4) return DibError::Damaged;
     const uint32_t headerBytes = ReadU32(data + kFileHeaderBytes);
     layout->coreHeader = headerBytes == kCoreHeaderBytes;
-    if (!layout->coreHeader && headerBytes != kInfoHeaderBytes) {
-        return DibError::UnknownHeader;
-    }
-    if (size < kFileHeaderBytes + headerBytes) {
-        return DibError::Damaged;
-    }
+    if (!layout->coreHeader && headerBytes != kInfoHeaderBytes) return DibError::UnknownHeader;
+    if (size < kFileHeaderBytes + headerBytes) return DibError::Damaged;
     layout->tableStart = kFileHeaderBytes + headerBytes;
     const unsigned char* header = data + kFileHeaderBytes;
     int64_t width;
@@ -152,12 +140,8 @@ DibError ReadHeaders(const unsigned char* data, size_t size, Layout* layout) {
         layout->coloursUsed = ReadU32(header + 32);
     }
     layout->topDown = height < 0;
-    if (height < 0) {
-        height = -height;
-    }
-    if (width <= 0 || height == 0) {
-        return DibError::Damaged;
-    }
+    if (height < 0) height = -height;
+    if (width <= 0 || height == 0) return DibError::Damaged;
     if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxPixels) {
         return DibError::TooLarge;
     }
@@ -189,9 +173,7 @@ DibError ReadMasks(const unsigned char* data, size_t size, Layout* layout) {
     const int bpp = layout->bitsPerPixel;
     uint32_t masks[3];
     if (layout->compression == kCompressionBitFields) {
-        if (size - layout->tableStart < kMaskBytes) {
-            return DibError::Damaged;
-        }
+        if (size - layout->tableStart < kMaskBytes) return DibError::Damaged;
         for (int i = 0; i < 3; ++i) {
             masks[i] = ReadU32(data + layout->tableStart + 4 * i);
         }
@@ -209,9 +191,7 @@ DibError ReadMasks(const unsigned char* data, size_t size, Layout* layout) {
         return DibError::Damaged;
     }
     for (int i = 0; i < 3; ++i) {
-        if (!MakeChannel(masks[i], bpp, &layout->channels[i])) {
-            return DibError::Damaged;
-        }
+        if (!MakeChannel(masks[i], bpp, &layout->channels[i])) return DibError::Damaged;
     }
     return DibError::None;
 }
@@ -225,9 +205,7 @@ void ReadColourTable(const unsigned char* data, size_t size, Layout* layout) {
     // The table ends where the pixels begin; an offset inside the headers bounds nothing.
     const size_t tableEnd = layout->dataOffset >= layout->tableStart ? layout->dataOffset : size;
     const size_t room = tableEnd - layout->tableStart;
-    if (room / entryBytes < count) {
-        count = static_cast<uint32_t>(room / entryBytes);
-    }
+    if (room / entryBytes < count) count = static_cast<uint32_t>(room / entryBytes);
     for (uint32_t i = 0; i < count; ++i) {
         const unsigned char* entry = data + layout->tableStart + i * entryBytes;
         layout->palette[3 * i] = entry[2];
@@ -239,27 +217,17 @@ void ReadColourTable(const unsigned char* data, size_t size, Layout* layout) {
 
 DibError ReadLayout(const unsigned char* data, size_t size, Layout* layout) {
     DibError error = ReadHeaders(data, size, layout);
-    if (error != DibError::None) {
-        return error;
-    }
+    if (error != DibError::None) return error;
     const int bpp = layout->bitsPerPixel;
-    if (!CompressionFitsDepth(layout->compression, bpp)) {
-        return DibError::Unsupported;
-    }
+    if (!CompressionFitsDepth(layout->compression, bpp)) return DibError::Unsupported;
     if (bpp == 16 || bpp == 32) {
         error = ReadMasks(data, size, layout);
-        if (error != DibError::None) {
-            return error;
-        }
+        if (error != DibError::None) return error;
     }
     layout->dataOffset = ReadU32(data + 10);
-    if (layout->dataOffset > size) {
-        return DibError::Damaged;
-    }
+    if (layout->dataOffset > size) return DibError::Damaged;
     layout->paletteCount = 0;
-    if (bpp <= 8) {
-        ReadColourTable(data, size, layout);
-    }
+    if (bpp <= 8) ReadColourTable(data, size, layout);
     return DibError::None;
 }
 
@@ -275,9 +243,7 @@ public:
 
     // False when the index lies beyond the colour table.
     bool PutIndex(unsigned char* out, unsigned index) const {
-        if (index >= layout_.paletteCount) {
-            return false;
-        }
+        if (index >= layout_.paletteCount) return false;
         std::memcpy(out, layout_.palette + 3 * index, 3);
         return true;
     }
@@ -315,9 +281,7 @@ DibError DecodeUncompressed(const unsigned char* data, const Layout& layout,
                     const uint32_t bit = x * bpp;
                     const unsigned shift = 8 - bpp - bit % 8;
                     const unsigned index = (in[bit / 8] >> shift) & ((1u << bpp) - 1);
-                    if (!sink.PutIndex(out, index)) {
-                        return DibError::Damaged;
-                    }
+                    if (!sink.PutIndex(out, index)) return DibError::Damaged;
                     break;
                 }
                 case 16:
@@ -356,44 +320,32 @@ DibError DecodeRle(const unsigned char* data, size_t size, const Layout& layout,
     // Puts a run of count pixels at the cursor, the part past the row's end dropped. byteAt(i)
     // is the byte holding pixel i; at 4 bits it holds two, the first in its high nibble.
     auto putRun = [&](uint32_t count, auto byteAt) {
-        if (y >= layout.height || count > rowEnd - x) {
-            return false;
-        }
+        if (y >= layout.height || count > rowEnd - x) return false;
         const uint32_t shown = x >= layout.width ? 0 : std::min(count, layout.width - x);
         unsigned char* out = sink.Row(y) + static_cast<size_t>(std::min(x, layout.width)) * 3;
         for (uint32_t i = 0; i < shown; ++i, out += 3) {
             const unsigned byte = byteAt(i);
             const unsigned index = !fourBits ? byte : i % 2 == 0 ? byte >> 4 : byte & 15;
-            if (!sink.PutIndex(out, index)) {
-                return false;
-            }
+            if (!sink.PutIndex(out, index)) return false;
         }
         x += count;
         return true;
     };
     for (;;) {
-        if (size - pos < 2) {
-            return y >= layout.height ? DibError::None : DibError::Damaged;
-        }
+        if (size - pos < 2) return y >= layout.height ? DibError::None : DibError::Damaged;
         const uint32_t count = data[pos];
         const uint32_t value = data[pos + 1];
         pos += 2;
         if (count > 0) {
-            if (!putRun(count, [value](uint32_t) { return value; })) {
-                return DibError::Damaged;
-            }
+            if (!putRun(count, [value](uint32_t) { return value; })) return DibError::Damaged;
         } else if (value == 0) {
             // Surplus ends of line after the last row are harmless; only pixels there are not.
             x = 0;
-            if (y < layout.height) {
-                ++y;
-            }
+            if (y < layout.height) ++y;
         } else if (value == 1) {
             return DibError::None;
         } else if (value == 2) {
-            if (size - pos < 2) {
-                return DibError::Damaged;
-            }
+            if (size - pos < 2) return DibError::Damaged;
             const uint32_t right = data[pos];
             const uint32_t up = data[pos + 1];
             pos += 2;
@@ -429,18 +381,14 @@ void FreeRgbImage(RgbImage* image) {
 
 RgbImage* DecodeDib(const unsigned char* data, size_t size, DibError* error) {
     DibError ignored;
-    if (!error) {
-        error = &ignored;
-    }
+    if (!error) error = &ignored;
     if (!data || size == 0) {
         *error = DibError::Unreadable;
         return nullptr;
     }
     Layout layout;
     *error = ReadLayout(data, size, &layout);
-    if (*error != DibError::None) {
-        return nullptr;
-    }
+    if (*error != DibError::None) return nullptr;
     const bool rle =
         layout.compression == kCompressionRle8 || layout.compression == kCompressionRle4;
     if (!rle) {
@@ -540,9 +488,7 @@ RgbImage* ReadDibFile(const char* fileName, DibError* error) {
 }
 
 void DibErrorText(DibError error, const char* fileName, char* out, size_t outSize) {
-    if (!out || outSize == 0) {
-        return;
-    }
+    if (!out || outSize == 0) return;
     switch (error) {
         case DibError::Unreadable:
             // The name is an argument, never part of the format.

@@ -35,7 +35,8 @@ inline const Rgba& ColourFor(const MarkColours& colours, float selected, Selecti
 
 // glRenderMode, glClear and a fresh model-view matrix.
 void BeginFrame();
-// Shows the finished frame. Defined in the shell, the one part of the program that speaks GLUT.
+// Shows the finished frame. Defined in the shell, which hands the editor's events on from GLUT;
+// the editor itself calls no GLUT.
 void EndFrame();
 
 // The kCurveSteps points of the segment from a to b: SampleCubic's samples, then b's exact anchor.

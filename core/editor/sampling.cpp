@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "editor/path.h"
-#include "editor/sampling_paths.h"
+#include "editor/sampling_forms.h"
 
 // Built with -ffp-contract=off: a multiply and an add fused into one rounding would change the
 // samples, and they are fixed to the bit.
@@ -157,14 +157,14 @@ void SampleCubic(float p0x, float p0y, float p1x, float p1y, float p2x, float p2
     SampleBaseline(p0x, p0y, p1x, p1y, p2x, p2y, p3x, p3y, n, xs, ys);
 }
 
-const char* SamplingPathName(SamplingPath path) {
-    return path == SamplingPath::Wide ? "avx2" : "baseline";
+const char* SamplingFormName(SamplingForm form) {
+    return form == SamplingForm::Wide ? "avx2" : "baseline";
 }
 
-bool SamplingPathRuns(SamplingPath path) {
-    return path == SamplingPath::Baseline || WideRuns();
+bool SamplingFormRuns(SamplingForm form) {
+    return form == SamplingForm::Baseline || WideRuns();
 }
 
-CubicSampler SamplingPathFunction(SamplingPath path) {
-    return path == SamplingPath::Wide ? SampleWide : SampleBaseline;
+CubicSampler SamplingFormFunction(SamplingForm form) {
+    return form == SamplingForm::Wide ? SampleWide : SampleBaseline;
 }

@@ -88,7 +88,7 @@ Atoms InternAtoms(Display* display) {
                            "_NET_WM_STATE",
                            "_NET_WM_STATE_MODAL",
                            "_MOTIF_WM_HINTS"};
-    const int kCount = sizeof names / sizeof names[0];
+    constexpr int kCount = sizeof names / sizeof names[0];
     Atom atoms[kCount] = {};
     XInternAtoms(display, const_cast<char**>(names), kCount, False, atoms);
     return Atoms{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4],
@@ -113,9 +113,7 @@ std::vector<std::string> SplitLines(const char* text) {
             line.push_back(*c);
         }
     }
-    if (!line.empty() || lines.empty()) {
-        lines.push_back(line);
-    }
+    if (!line.empty() || lines.empty()) lines.push_back(line);
     return lines;
 }
 
@@ -123,9 +121,7 @@ unsigned long NamedPixel(Display* display, const char* name, unsigned long fallb
     XColor exact;
     XColor screen;
     Colormap colormap = DefaultColormap(display, DefaultScreen(display));
-    if (XAllocNamedColor(display, colormap, name, &screen, &exact)) {
-        return screen.pixel;
-    }
+    if (XAllocNamedColor(display, colormap, name, &screen, &exact)) return screen.pixel;
     return fallback;
 }
 
@@ -260,9 +256,7 @@ private:
         wmHints.initial_state = NormalState;
         XSetWMHints(display_, box_, &wmHints);
 
-        if (owner_ != None) {
-            XSetTransientForHint(display_, box_, owner_);
-        }
+        if (owner_ != None) XSetTransientForHint(display_, box_, owner_);
         Atom protocols[] = {atoms_.wmDeleteWindow};
         XSetWMProtocols(display_, box_, protocols, 1);
         XChangeProperty(display_, box_, atoms_.netWmWindowType, XA_ATOM, 32, PropModeReplace,
@@ -290,14 +284,10 @@ private:
                 XNextEvent(display_, &event);
                 Handle(event);
             }
-            if (done_) {
-                break;
-            }
+            if (done_) break;
             XFlush(display_);
             pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-            if (poll(&fd, 1, -1) < 0 && errno != EINTR) {
-                break;
-            }
+            if (poll(&fd, 1, -1) < 0 && errno != EINTR) break;
         }
     }
 
@@ -314,14 +304,10 @@ private:
                 }
                 break;
             case Expose:
-                if (event.xexpose.count == 0) {
-                    Draw(event.xexpose.window);
-                }
+                if (event.xexpose.count == 0) Draw(event.xexpose.window);
                 break;
             case KeyPress: {
-                if (event.xkey.window != box_) {
-                    break;
-                }
+                if (event.xkey.window != box_) break;
                 XKeyEvent key = event.xkey;
                 KeySym sym = XLookupKeysym(&key, 0);
                 if (sym == XK_Return || sym == XK_KP_Enter || sym == XK_Escape || sym == XK_space) {
@@ -340,9 +326,7 @@ private:
                     buttonHeld_) {
                     buttonHeld_ = false;
                     SetButtonDown(false);
-                    if (InsideButton(event.xbutton.x, event.xbutton.y)) {
-                        done_ = true;
-                    }
+                    if (InsideButton(event.xbutton.x, event.xbutton.y)) done_ = true;
                 }
                 break;
             case EnterNotify:
@@ -369,9 +353,7 @@ private:
     }
 
     void SetButtonDown(bool down) {
-        if (buttonShownDown_ == down) {
-            return;
-        }
+        if (buttonShownDown_ == down) return;
         buttonShownDown_ = down;
         XSetWindowBackground(display_, button_, down ? pressedFace_ : face_);
         XClearWindow(display_, button_);
@@ -485,9 +467,7 @@ Display* BoxConnection(Display* programDisplay) {
     if (connection == nullptr && programDisplay != nullptr) {
         connection = XOpenDisplay(DisplayString(programDisplay));
     }
-    if (connection == nullptr) {
-        connection = XOpenDisplay(nullptr);
-    }
+    if (connection == nullptr) connection = XOpenDisplay(nullptr);
     return connection;
 }
 
@@ -502,14 +482,10 @@ void ShowMessageBox(const char* caption, const char* text) {
         XSync(programDisplay, False);
     }
     Display* display = BoxConnection(programDisplay);
-    if (display == nullptr) {
-        return;
-    }
+    if (display == nullptr) return;
     // What is left of an earlier box (its windows' last events) is of no use to this one.
     XSync(display, True);
     ModalBox box(display, caption != nullptr ? caption : "", text != nullptr ? text : "");
     box.Run();
-    if (programDisplay != nullptr) {
-        DropPendingInput(programDisplay);
-    }
+    if (programDisplay != nullptr) DropPendingInput(programDisplay);
 }

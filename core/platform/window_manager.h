@@ -2,6 +2,15 @@
 // The programs link the X11 answer; the tests link a recording one in its place.
 #pragma once
 
+// GLUT reads the window manager's check window as it starts, and ends the program with an error
+// when that window is gone: a manager that was killed leaves the root naming its check window.
+// Called with the command line just before glutInit, this clears such a stale check from the
+// display GLUT is about to open, and until GlutStarted starts the program afresh should the
+// check window vanish while GLUT reads it. Either way the program starts as it would without a
+// manager, and says nothing.
+void PrepareGlutStart(int argc, char** argv);
+void GlutStarted();
+
 // Whether a window manager runs that carries out GLUT's full-screen requests itself, on the
 // display of the current GL context.
 bool WindowManagerDoesFullScreen();

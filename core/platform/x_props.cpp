@@ -3,6 +3,49 @@
 #include <X11/Xatom.h>
 #include <unistd.h>
 
+namespace {
+
+Display* gTrappedDisplay = nullptr;
+XErrorHandler gUntrappedHandler = nullptr;
+bool gTrappedError = false;
+
+int TrapError(Display* display, XErrorEvent* error) {
+    if (display != gTrappedDisplay) {
+        return gUntrappedHandler != nullptr ? gUntrappedHandler(display, error) : 0;
+    }
+    gTrappedError = true;
+    return 0;
+}
+
+}  // namespace
+
+XErrorTrap::XErrorTrap(Display* display) : display_(display) {
+    // Errors of requests made before the trap belong to the handler in place.
+    XSync(display_, False);
+    gTrappedDisplay = display_;
+    gTrappedError = false;
+    previous_ = XSetErrorHandler(TrapError);
+    gUntrappedHandler = previous_;
+}
+
+XErrorTrap::~XErrorTrap() {
+    XSync(display_, False);
+    XSetErrorHandler(previous_);
+    gTrappedDisplay = nullptr;
+    gUntrappedHandler = nullptr;
+}
+
+bool XErrorTrap::Caught() {
+    XSync(display_, False);
+    return gTrappedError;
+}
+
+bool WindowExists(Display* display, Window window) {
+    XErrorTrap trap(display);
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) != 0 && !trap.Caught();
+}
+
 bool HasProperty(Display* display, Window window, Atom property) {
     Atom type = None;
     int format = 0;
@@ -11,9 +54,7 @@ bool HasProperty(Display* display, Window window, Atom property) {
     unsigned char* data = nullptr;
     int status = XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType, &type,
                                     &format, &count, &after, &data);
-    if (data != nullptr) {
-        XFree(data);
-    }
+    if (data != nullptr) XFree(data);
     return status == Success && type != None;
 }
 
@@ -39,9 +80,7 @@ bool ReadLongs(Display* display, Window window, Atom property, Atom type,
             values->push_back(items[i] & 0xFFFFFFFFul);
         }
     }
-    if (data != nullptr) {
-        XFree(data);
-    }
+    if (data != nullptr) XFree(data);
     return found;
 }
 
@@ -60,20 +99,28 @@ bool ReadCardinal(Display* display, Window window, Atom property, unsigned long*
     return true;
 }
 
-bool WindowManagerRunning(Display* display) {
+Window CheckWindowNamed(Display* display) {
     Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     std::vector<unsigned long> rootValue;
+    if (!ReadLongs(display, DefaultRootWindow(display), check, XA_WINDOW, &rootValue, 1) ||
+        rootValue.size() != 1) {
+        return None;
+    }
+    return rootValue[0];
+}
+
+bool WindowManagerRunning(Display* display) {
+    Window named = CheckWindowNamed(display);
+    if (named == None) return false;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     std::vector<unsigned long> selfValue;
-    return ReadLongs(display, DefaultRootWindow(display), check, XA_WINDOW, &rootValue, 1) &&
-           rootValue.size() == 1 &&
-           ReadLongs(display, rootValue[0], check, XA_WINDOW, &selfValue, 1) &&
-           selfValue.size() == 1 && selfValue[0] == rootValue[0];
+    XErrorTrap trap(display);
+    return ReadLongs(display, named, check, XA_WINDOW, &selfValue, 1) && !trap.Caught() &&
+           selfValue.size() == 1 && selfValue[0] == named;
 }
 
 bool WindowManagerSupports(Display* display, Atom hint) {
-    if (!WindowManagerRunning(display)) {
-        return false;
-    }
+    if (!WindowManagerRunning(display)) return false;
     Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
     std::vector<unsigned long> hints;
     // Managers list a few hundred conventions at most.
@@ -81,9 +128,7 @@ bool WindowManagerSupports(Display* display, Atom hint) {
         return false;
     }
     for (unsigned long item : hints) {
-        if (item == hint) {
-            return true;
-        }
+        if (item == hint) return true;
     }
     return false;
 }
@@ -93,9 +138,7 @@ Window TopLevelOf(Display* display, Window window, bool managed) {
     Window root = DefaultRootWindow(display);
     Window current = window;
     while (current != None && current != root) {
-        if (HasProperty(display, current, wmState)) {
-            return current;
-        }
+        if (HasProperty(display, current, wmState)) return current;
         Window rootReturn = None;
         Window parent = None;
         Window* children = nullptr;
@@ -103,24 +146,16 @@ Window TopLevelOf(Display* display, Window window, bool managed) {
         if (!XQueryTree(display, current, &rootReturn, &parent, &children, &childCount)) {
             return None;
         }
-        if (children != nullptr) {
-            XFree(children);
-        }
-        if (parent == root) {
-            return managed ? window : current;
-        }
+        if (children != nullptr) XFree(children);
+        if (parent == root) return managed ? window : current;
         current = parent;
     }
     return None;
 }
 
 bool IsOwnWindow(Display* display, Window topLevel, Window mainTopLevel) {
-    if (topLevel == None) {
-        return false;
-    }
-    if (topLevel == mainTopLevel) {
-        return true;
-    }
+    if (topLevel == None) return false;
+    if (topLevel == mainTopLevel) return true;
     Atom netWmPid = XInternAtom(display, "_NET_WM_PID", False);
     unsigned long pid = 0;
     return ReadCardinal(display, topLevel, netWmPid, &pid) &&

@@ -6,6 +6,28 @@
 
 #include <vector>
 
+// Holds the X errors of display's requests made during its life, instead of the process-wide
+// handler, which by default prints the error and ends the program: for requests on windows that
+// another client may destroy at any moment. Errors of other connections still go to the handler
+// that was in place. One trap at a time.
+class XErrorTrap {
+public:
+    explicit XErrorTrap(Display* display);
+    ~XErrorTrap();
+    XErrorTrap(const XErrorTrap&) = delete;
+    XErrorTrap& operator=(const XErrorTrap&) = delete;
+
+    // Whether a request made so far failed (it waits for the server's answers).
+    bool Caught();
+
+private:
+    Display* display_;
+    XErrorHandler previous_;
+};
+
+// Whether window exists on display.
+bool WindowExists(Display* display, Window window);
+
 // Whether window carries property, of any type.
 bool HasProperty(Display* display, Window window, Atom property);
 
@@ -23,8 +45,12 @@ bool ReadCardinal(Display* display, Window window, Atom property, unsigned long*
 
 // Whether a window manager that follows the desktop conventions runs on display's screen: the
 // root names a check window, and that window names itself (a manager that died leaves the root's
-// property behind, pointing at a window that is gone).
+// property behind, pointing at a window that is gone, and a dying one takes its window away
+// while it is read).
 bool WindowManagerRunning(Display* display);
+
+// The check window the root names, or None.
+Window CheckWindowNamed(Display* display);
 
 // Whether such a manager runs and lists hint among the conventions it supports.
 bool WindowManagerSupports(Display* display, Atom hint);

@@ -68,7 +68,9 @@ void CreateApp() {
 }
 
 void RunPenProgram(int* argc, char** argv) {
+    PrepareGlutStart(*argc, argv);
     glutInit(argc, argv);
+    GlutStarted();
     CreateApp();
     glutDisplayFunc(DisplayCallback);
     glutReshapeFunc(ReshapeCallback);

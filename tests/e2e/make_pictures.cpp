@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "pen_programs.h"
 #include "x_session.h"
 
 namespace {
@@ -139,15 +140,22 @@ bool CoolInside(const Image& shot) {
     return c.b >= 60 && c.r <= 45;
 }
 
-// pen-jitter: settled blue on the path, then shaken loose; pen-cycle: warm, then a few steps on
-// and cool; pen-echo: trailing the last edits, then settled.
-constexpr Subject kSubjects[] = {
-    {"pen-plain", Anything, nullptr, Milliseconds(0)},
-    {"pen-rays", Anything, nullptr, Milliseconds(0)},
+// Every program of the build has its picture. Those whose display moves wait for what theirs are
+// to show, and have a second: pen-jitter settled blue on the path, then shaken loose; pen-cycle
+// warm, then a few steps on and cool; pen-echo trailing the last edits, then settled. Any other
+// program's one picture is taken at once.
+constexpr Subject kMovingSubjects[] = {
     {"pen-jitter", BlueInside, Scattered, Milliseconds(0)},
     {"pen-cycle", WarmInside, CoolInside, Milliseconds(2000)},
     {"pen-echo", Anything, Anything, Milliseconds(2500)},
 };
+
+Subject SubjectOf(const char* program) {
+    for (const Subject& subject : kMovingSubjects) {
+        if (std::string(subject.name) == program) return subject;
+    }
+    return Subject{program, Anything, nullptr, Milliseconds(0)};
+}
 constexpr double kPictureDeadline = 60.0;
 
 // Taps key and waits until the tool bar no longer (or again) looks like bar: the program takes
@@ -252,7 +260,8 @@ int main(int argc, char** argv) {
         std::cerr << "usage: pen-make-pictures OUT_FOLDER\n";
         return 2;
     }
-    for (const Subject& subject : kSubjects) {
+    for (const PenProgramEntry& entry : kPenPrograms) {
+        const Subject subject = SubjectOf(entry.name);
         std::string failure;
         if (!MakePictures(subject, argv[1], &failure)) {
             std::cerr << subject.name << ": " << failure << "\n";

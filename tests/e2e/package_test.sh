@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The Debian package as a user gets it: made by scripts/package.sh, checked by lintian and the
-# desktop entry, metainfo and manual page checkers, installed with apt, every program started
-# through its installed desktop entry (INSTALL_TEST with PEN_INSTALLED_PREFIX=/usr), and removed
-# again whatever happened, leaving nothing of it behind.
+# The Debian package as a user gets it: made by scripts/package.sh (the same, byte for byte, when
+# made again from a copy of the source elsewhere), checked by lintian and the desktop entry,
+# metainfo and manual page checkers, installed with apt, every program started through its
+# installed desktop entry (INSTALL_TEST with PEN_INSTALLED_PREFIX=/usr), and removed again
+# whatever happened, leaving nothing of it behind.
 #   package_test.sh SOURCE_FOLDER WORK_FOLDER INSTALL_TEST
 # Installing into /usr needs root; as anyone else the test is skipped (status 77).
 set -euo pipefail
@@ -24,6 +25,24 @@ cd "$work"
 "$top/scripts/package.sh" "$work/build" >package.log 2>&1 || { cat package.log >&2; fail "scripts/package.sh"; }
 deb=$(ls "$work"/pen-programs_*_*.deb)
 echo "made $(basename "$deb")"
+
+# The same source elsewhere, made from one of its subfolders into another build folder, at
+# another time: the same package, byte for byte. Both take their time from the source's last
+# commit (the copy is no checkout).
+copy="$work/another/place/of/the/source"
+mkdir -p "$copy"
+if git -C "$top" rev-parse 2>/dev/null; then
+    git -C "$top" ls-files -z --cached --others --exclude-standard | (cd "$top" && tar --null -T - -cf -) |
+        tar -xf - -C "$copy"
+    export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$top" log -1 --format=%ct)}
+else
+    cp -a "$top/." "$copy"
+fi
+(cd "$copy/packaging" && "$copy/scripts/package.sh" "$work/second-build") >second.log 2>&1 ||
+    { cat second.log >&2; fail "scripts/package.sh from a copy of the source"; }
+again=$(ls "$copy"/packaging/pen-programs_*_*.deb)
+sha256sum "$deb" "$again"
+cmp "$deb" "$again" || fail "the copy of the source made another package"
 
 lintian --fail-on error,warning --display-info --allow-root "$deb" >lintian.log 2>&1 ||
     { cat lintian.log >&2; fail "lintian"; }

@@ -108,13 +108,21 @@ Program::Program(XSession& session, const LaunchOptions& options) {
     argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
     // In a sanitizer build the GL driver's own allocations, still held when the program ends
     // with exit(0), would be reported as leaks on stderr; the memory checks stay on.
+    // A test's own sanitizer options come on top.
     const char* asanOptions = getenv("ASAN_OPTIONS");
-    std::string noLeakCheck = asanOptions != nullptr && *asanOptions != '\0'
-                                  ? std::string(asanOptions) + ":detect_leaks=0"
-                                  : std::string("detect_leaks=0");
-    std::vector<std::pair<std::string, std::string>> environment = options.environment;
+    std::string sanitizer = asanOptions != nullptr ? asanOptions : "";
+    std::vector<std::pair<std::string, std::string>> environment;
+    for (const auto& [name, value] : options.environment) {
+        if (name == "ASAN_OPTIONS") {
+            sanitizer += ":" + value;
+        } else {
+            environment.emplace_back(name, value);
+        }
+    }
+    sanitizer += ":detect_leaks=0";
+    if (sanitizer[0] == ':') sanitizer.erase(0, 1);
     environment.insert(environment.end(),
-                       {{"DISPLAY", session.DisplayName()}, {"ASAN_OPTIONS", noLeakCheck}});
+                       {{"DISPLAY", session.DisplayName()}, {"ASAN_OPTIONS", sanitizer}});
     pid_ = Spawn(argv, EnvironmentWith(environment), workFolder_, folder_ + "/stdout",
                  folder_ + "/stderr", -1);
 }
@@ -201,7 +209,8 @@ XSession::~XSession() {
     if (display_ != nullptr) {
         XCloseDisplay(display_);
     }
-    StopProcess(windowManagerPid_);
+    // The manager leads its process group, with the session bus and whatever that started.
+    KillGroup(windowManagerPid_);
     StopProcess(serverPid_);
     std::error_code error;
     for (const std::string& temp : tempFolders_) {
@@ -287,13 +296,34 @@ bool XSession::StartWindowManager(const WindowManager& manager) {
     return true;
 }
 
+::testing::AssertionResult XSession::KillWindowManager() {
+    Window check = CheckWindowNamed(display_);
+    KillGroup(windowManagerPid_);
+    windowManagerPid_ = -1;
+    return WaitFor("the killed manager's check window to go", [&] { return !Exists(check); });
+}
+
+Window XSession::PublishCheckWindow() {
+    Window check = XCreateSimpleWindow(display_, Root(), -1, -1, 1, 1, 0, 0, 0);
+    Atom atom = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    unsigned long value = check;
+    WriteLongs(display_, check, atom, XA_WINDOW, &value, 1);
+    WriteLongs(display_, Root(), atom, XA_WINDOW, &value, 1);
+    XSync(display_, False);
+    return check;
+}
+
+Window XSession::CheckWindow() {
+    return CheckWindowNamed(display_);
+}
+
 bool XSession::WindowManagerUp() {
     return WindowManagerRunning(display_);
 }
 
 // A manager may publish itself before it takes windows on and carries out their requests: a map
-// or full-screen request made in that moment was seen to be dropped, and a program started then
-// never reached full screen. So a probe window must be taken on (WM_STATE) and put into full
+// or full-screen request made in that moment may be dropped, and a program started then never
+// reaches full screen. So a probe window must be taken on (WM_STATE) and put into full
 // screen and back, each request repeated until it holds, before the manager counts as started.
 ::testing::AssertionResult XSession::WindowManagerSettled() {
     XSetWindowAttributes attributes;
@@ -508,6 +538,23 @@ std::string XSession::Name(Window window) {
     return result;
 }
 
+std::string XSession::Text(Window window, const std::string& property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string result;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, property.c_str(), False), 0,
+                           1024, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        format == 8 && data != nullptr) {
+        result.assign(reinterpret_cast<char*>(data), count);
+    }
+    if (data != nullptr) XFree(data);
+    return result;
+}
+
 std::vector<std::string> XSession::ClassOf(Window window) {
     XClassHint hint{};
     if (!XGetClassHint(display_, window, &hint)) {
@@ -633,7 +680,7 @@ bool XSession::Destroyed(Window window) {
 
 // Each input waits until the server has carried it out: a window manager that grabs presses
 // (to focus on click) freezes the pointer until it replays them, and events sent meanwhile
-// were seen to come out of order.
+// may come out of order.
 void XSession::MoveTo(Window window, int x, int y) {
     int rootX = 0;
     int rootY = 0;

@@ -163,6 +163,14 @@ public:
     int ScreenHeight() const;
     Rect Screen() const { return {0, 0, ScreenWidth(), ScreenHeight()}; }
     bool HasWindowManager() const { return windowManagerPid_ > 0; }
+    // Kills the window manager as a crash would, and waits until its check window is gone; the
+    // root goes on naming it.
+    ::testing::AssertionResult KillWindowManager();
+    // A window named on the root as a manager's check window, naming itself, with nothing
+    // behind it: the start of a manager that may die at any moment.
+    Window PublishCheckWindow();
+    // The check window the root names; kNoWindow when it names none.
+    Window CheckWindow();
 
     // Polls condition (after an XSync) every few milliseconds until it holds or the deadline
     // passes; what describes the condition in the failure message.
@@ -182,6 +190,8 @@ public:
     // Descendant of window with WM_NAME name; kNoWindow if there is none.
     Window ChildNamed(Window window, const std::string& name);
     std::string Name(Window window);
+    // A property of 8-bit text (a STRING or UTF8_STRING); empty when the window has none.
+    std::string Text(Window window, const std::string& property);
     // WM_CLASS as instance and class; empty when the window has none.
     std::vector<std::string> ClassOf(Window window);
     // The pictures of _NET_WM_ICON in their order; a picture cut short ends the list.

@@ -37,26 +37,37 @@ inline std::vector<rec::Primitive> PathPrimitives(const rec::Recorder& r) {
     return out;
 }
 
-// Expects vertices[offset ...] to hold the segment a -> b as chord pairs through the samples,
-// ending with b's anchor twice: 2 * steps vertices, all at z = 0.
+// The point of the cubic from a's anchor through a's outgoing and b's incoming handle to b's
+// anchor at t, from the curve's definition (the Bernstein form, in double), not from the sampling.
+inline std::array<double, 2> CurvePoint(const PathNode& a, const PathNode& b, double t) {
+    const double u = 1 - t;
+    const double w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
+    return {w0 * a.anchorX + w1 * a.outX + w2 * b.inX + w3 * b.anchorX,
+            w0 * a.anchorY + w1 * a.outY + w2 * b.inY + w3 * b.anchorY};
+}
+
+// Expects vertices[offset ...] to hold the segment a -> b as steps - 1 chords and a closing pair,
+// 2 * steps vertices, all at z = 0. The chords join steps points: the curve at t = 0, 1 / steps,
+// ..., (steps - 2) / steps, then b's own anchor; each chord starts exactly where the one before
+// ends, and the closing pair is b's anchor twice.
 inline void ExpectSegment(const std::vector<rec::Vertex>& vertices, size_t offset,
                           const PathNode& a, const PathNode& b, int steps) {
-    std::vector<float> xs(steps), ys(steps);
-    SampleCubic(a.anchorX, a.anchorY, a.outX, a.outY, b.inX, b.inY, b.anchorX, b.anchorY, steps,
-                xs.data(), ys.data());
-    xs[steps - 1] = b.anchorX;
-    ys[steps - 1] = b.anchorY;
-    std::vector<std::array<float, 3>> want;
-    for (int k = 0; k + 1 < steps; ++k) {
-        want.push_back({xs[k], ys[k], 0});
-        want.push_back({xs[k + 1], ys[k + 1], 0});
+    ASSERT_GE(vertices.size(), offset + 2 * steps);
+    const rec::Vertex* v = vertices.data() + offset;
+    for (int i = 0; i < 2 * steps; ++i) ASSERT_EQ(v[i].z, 0.0f) << "vertex " << offset + i;
+    EXPECT_EQ(v[0].x, a.anchorX);
+    EXPECT_EQ(v[0].y, a.anchorY);
+    for (int k = 1; k + 1 < steps; ++k) {
+        const std::array<double, 2> p = CurvePoint(a, b, static_cast<double>(k) / steps);
+        const size_t end = 2 * k - 1;  // where chord k - 1 ends and chord k starts
+        EXPECT_NEAR(v[end].x, p[0], 1e-3) << "sample " << k << ", vertex " << offset + end;
+        EXPECT_NEAR(v[end].y, p[1], 1e-3) << "sample " << k << ", vertex " << offset + end;
+        EXPECT_EQ(v[end + 1].x, v[end].x) << "vertex " << offset + end + 1;
+        EXPECT_EQ(v[end + 1].y, v[end].y) << "vertex " << offset + end + 1;
     }
-    want.push_back({b.anchorX, b.anchorY, 0});
-    want.push_back({b.anchorX, b.anchorY, 0});
-    ASSERT_GE(vertices.size(), offset + want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        const rec::Vertex& v = vertices[offset + i];
-        ASSERT_EQ((std::array<float, 3>{v.x, v.y, v.z}), want[i]) << "vertex " << offset + i;
+    for (int i = 2 * steps - 3; i < 2 * steps; ++i) {
+        EXPECT_EQ(v[i].x, b.anchorX) << "vertex " << offset + i;
+        EXPECT_EQ(v[i].y, b.anchorY) << "vertex " << offset + i;
     }
 }
 

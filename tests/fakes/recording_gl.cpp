@@ -292,6 +292,13 @@ void AnnounceWindow() {
     Log("AnnounceWindow");
 }
 
+void PrepareGlutStart(int, char**) {
+    Log("PrepareGlutStart");
+}
+void GlutStarted() {
+    Log("GlutStarted");
+}
+
 bool WindowManagerDoesFullScreen() {
     return rec::Gl().managerFullScreen;
 }

@@ -40,14 +40,19 @@ TEST_F(JitterFrame, ThePathIsDrawnFromTheDisplayCopy) {
     App().MousePress(200, 350);  // the pending node takes part
     App().growth = 3000;         // wide enough that the copy is far from the model
     for (int i = 0; i < 20; ++i) App().RenderScene();
+    // From black, one frame's drift toward the wild orange (1, 0.3, 0) at 0.005 a frame.
+    App().fillRed = App().fillGreen = App().fillBlue = 0.0f;
     Frame();
     const PathNode* d = App().displayNodes;
     auto paths = frames::PathPrimitives(Gl());
     ASSERT_EQ(paths.size(), 2u);
     EXPECT_EQ(paths[0].mode, unsigned(GL_POLYGON));
     EXPECT_EQ(paths[1].mode, unsigned(GL_LINES));
-    const Rgba4 fill{App().fillRed, App().fillGreen, App().fillBlue, 0.4f};
-    EXPECT_EQ(paths[0].vertices[0].colour, fill);
+    const Rgba4 fill = paths[0].vertices[0].colour;
+    EXPECT_FLOAT_EQ(fill[0], 0.005f);
+    EXPECT_FLOAT_EQ(fill[1], 0.0015f);
+    EXPECT_FLOAT_EQ(fill[2], 0.0f);
+    EXPECT_FLOAT_EQ(fill[3], 0.4f);
     EXPECT_EQ(paths[1].vertices[0].colour, kOutline);
     for (const rec::Primitive& p : paths) {
         ASSERT_EQ(p.vertices.size(), 180u);
@@ -263,11 +268,23 @@ TEST_F(JitterFrame, OrderOfThePasses) {
     App().tool = Tool::Select;
     App().MousePress(400, 400);
     App().MouseMotion(450, 420);
+    // Already at the calm blue, the fill stays there.
+    App().fillRed = 0.3f;
+    App().fillGreen = 0.3f;
+    App().fillBlue = 1.0f;
     Frame();
-    const Rgba4 fill{App().fillRed, App().fillGreen, App().fillBlue, 0.4f};
-    const std::vector<Rgba4> expected = {
-        fill,      kOutline,  kHandleUn,       kHandleUn,    kLineUn,      kLineUn,
-        kAnchorUn, kAnchorUn, {1, 1, 1, 0.2f}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 0.5f}};
+    const std::vector<Rgba4> expected = {{0.3f, 0.3f, 1.0f, 0.4f},
+                                         kOutline,
+                                         kHandleUn,
+                                         kHandleUn,
+                                         kLineUn,
+                                         kLineUn,
+                                         kAnchorUn,
+                                         kAnchorUn,
+                                         {1, 1, 1, 0.2f},
+                                         {1, 1, 1, 1},
+                                         {1, 1, 1, 1},
+                                         {1, 1, 1, 0.5f}};
     EXPECT_EQ(frames::ColourSequence(Gl()), expected);
 }
 

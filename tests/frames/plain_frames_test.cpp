@@ -45,6 +45,16 @@ TEST_F(PlainFrame, SegmentsAreSentAsChordPairsEndingOnTheEndAnchorTwice) {
     EXPECT_EQ(paths[0].vertices[0].colour, kFill);
     EXPECT_EQ(paths[1].vertices[0].colour, kOutline);
     EXPECT_EQ(paths[0].vertices[0].x, 100.0f) << "the polygon starts on node 0's anchor";
+    // Samples 1, 25 and 48 of the segment 0 -> 1 (t = 0.02, 0.5 and 0.96), as chord ends.
+    const struct {
+        size_t vertex;
+        float x, y;
+    } kSamples[] = {
+        {1, 103.69424f, 100.04784f}, {49, 222.5f, 127.5f}, {95, 299.34208f, 192.89728f}};
+    for (const auto& sample : kSamples) {
+        EXPECT_NEAR(paths[0].vertices[sample.vertex].x, sample.x, 1e-3) << sample.vertex;
+        EXPECT_NEAR(paths[0].vertices[sample.vertex].y, sample.y, 1e-3) << sample.vertex;
+    }
 
     App().closed = false;
     Frame();

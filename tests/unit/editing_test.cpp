@@ -154,11 +154,22 @@ TEST_F(Editing, BandSelectsTheAnchorsStrictlyInsideInAllFourDirections) {
         int x0, y0, x1, y1;
         std::vector<float> selected;
     } cases[] = {
-        {90, 90, 160, 160, {1, 1, 0}},  {160, 160, 90, 90, {1, 1, 0}},
-        {160, 90, 90, 160, {1, 1, 0}},  {90, 160, 160, 90, {1, 1, 0}},
-        {100, 90, 200, 210, {0, 1, 0}},  // anchors on the left and right edges stay out
-        {90, 100, 210, 200, {0, 1, 0}}, {50, 50, 50, 300, {0, 0, 0}},  // zero width
-        {50, 120, 300, 120, {0, 0, 0}},                                // zero height
+        {90, 90, 160, 160, {1, 1, 0}},
+        {160, 160, 90, 90, {1, 1, 0}},
+        {160, 90, 90, 160, {1, 1, 0}},
+        {90, 160, 160, 90, {1, 1, 0}},
+        // Anchors on an edge stay out, whichever corner the band starts from: the first and
+        // last anchors on the band's left and right edges, then on its top and bottom.
+        {100, 90, 200, 210, {0, 1, 0}},
+        {200, 210, 100, 90, {0, 1, 0}},
+        {200, 90, 100, 210, {0, 1, 0}},
+        {100, 210, 200, 90, {0, 1, 0}},
+        {90, 100, 210, 200, {0, 1, 0}},
+        {210, 200, 90, 100, {0, 1, 0}},
+        {210, 100, 90, 200, {0, 1, 0}},
+        {90, 200, 210, 100, {0, 1, 0}},
+        {50, 50, 50, 300, {0, 0, 0}},    // zero width
+        {50, 120, 300, 120, {0, 0, 0}},  // zero height
         {0, 0, 400, 400, {1, 1, 1}},
     };
     for (const Case& c : cases) {
@@ -171,6 +182,27 @@ TEST_F(Editing, BandSelectsTheAnchorsStrictlyInsideInAllFourDirections) {
         EXPECT_EQ(Selection(), c.selected);
         EXPECT_EQ(App().dragX, c.x0);
     }
+}
+
+// Each motion selects what the band from the press to the pointer holds now, so drawing the band
+// back off an anchor releases it.
+TEST_F(Editing, BandSelectionFollowsTheBandAsItShrinksAndTurns) {
+    PlaceNodes({{100, 100}, {150, 150}, {200, 200}});
+    App().tool = Tool::Select;
+    App().MousePress(90, 90);
+    const struct {
+        int x, y;
+        std::vector<float> selected;
+    } motions[] = {
+        {210, 210, {1, 1, 1}}, {160, 160, {1, 1, 0}}, {120, 120, {1, 0, 0}},
+        {80, 80, {0, 0, 0}},   {160, 120, {1, 0, 0}}, {210, 160, {1, 1, 0}},
+    };
+    for (const auto& m : motions) {
+        App().MouseMotion(m.x, m.y);
+        EXPECT_EQ(Selection(), m.selected) << "band to " << m.x << "," << m.y;
+    }
+    App().MouseRelease(210, 160);
+    EXPECT_EQ(Selection(), (std::vector<float>{1, 1, 0}));
 }
 
 TEST_F(Editing, DeleteKeepsTheOrderOfTheRest) {

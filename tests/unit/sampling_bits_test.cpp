@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "editor/path.h"
-#include "editor/sampling_paths.h"
+#include "editor/sampling_forms.h"
 #include "reference/running_sum_sampling.h"
 
 namespace {
@@ -148,17 +148,17 @@ void ExpectSameBits(Sampler sample) {
     }
 }
 
-TEST(SampleCubicBits, EveryPathIsTheRunningSumForEveryInput) {
-    for (SamplingPath path : kSamplingPaths) {
-        SCOPED_TRACE(SamplingPathName(path));
-        if (!SamplingPathRuns(path)) {
-            std::printf("[ SKIPPED  ] the %s path: this processor lacks it\n",
-                        SamplingPathName(path));
+TEST(SampleCubicBits, EveryFormIsTheRunningSumForEveryInput) {
+    for (SamplingForm form : kSamplingForms) {
+        SCOPED_TRACE(SamplingFormName(form));
+        if (!SamplingFormRuns(form)) {
+            std::printf("[ SKIPPED  ] the %s form: this processor lacks it\n",
+                        SamplingFormName(form));
             continue;
         }
-        ExpectSameBits(SamplingPathFunction(path));
+        ExpectSameBits(SamplingFormFunction(form));
     }
-    // And whichever path the programs get.
+    // And whichever form the programs get.
     ExpectSameBits(SampleCubic);
 }
 

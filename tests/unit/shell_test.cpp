@@ -205,8 +205,7 @@ TEST_F(Shell, ReshapeSetsTheProjectionAndDrawsAtOnce) {
     EXPECT_EQ(App().windowWidth, 800);
     EXPECT_EQ(App().windowHeight, 300);
     EXPECT_EQ(Args(Gl().CallsNamed("glViewport")[0]), (std::vector<double>{0, 0, 800, 300}));
-    EXPECT_EQ(Args(Gl().CallsNamed("glOrtho")[0]),
-              (std::vector<double>{0, 800, 300, 0, kProjectionNear, kProjectionFar}));
+    EXPECT_EQ(Args(Gl().CallsNamed("glOrtho")[0]), (std::vector<double>{0, 800, 300, 0, 0, 1}));
     EXPECT_EQ(
         Gl().Sequence({"glMatrixMode", "glOrtho", "glutSwapBuffers"}),
         (std::vector<std::string>{"glMatrixMode", "glOrtho", "glMatrixMode", "glutSwapBuffers"}));
@@ -223,13 +222,14 @@ TEST_F(Shell, TheEventLoopRegistersEveryCallbackAndForwardsToTheApplication) {
     char* argv[] = {name, nullptr};
     RunPenProgram(&argc, argv);
     EXPECT_EQ(
-        Gl().Sequence({"glutInit", "glutCreateWindow", "glutDisplayFunc", "glutReshapeFunc",
-                       "glutMouseFunc", "glutKeyboardFunc", "glutSpecialFunc",
-                       "glutPassiveMotionFunc", "glutMotionFunc", "glutTimerFunc", "glutMainLoop"}),
-        (std::vector<std::string>{"glutInit", "glutCreateWindow", "glutDisplayFunc",
-                                  "glutReshapeFunc", "glutMouseFunc", "glutKeyboardFunc",
-                                  "glutSpecialFunc", "glutPassiveMotionFunc", "glutMotionFunc",
-                                  "glutTimerFunc", "glutMainLoop"}));
+        Gl().Sequence({"PrepareGlutStart", "glutInit", "GlutStarted", "glutCreateWindow",
+                       "glutDisplayFunc", "glutReshapeFunc", "glutMouseFunc", "glutKeyboardFunc",
+                       "glutSpecialFunc", "glutPassiveMotionFunc", "glutMotionFunc",
+                       "glutTimerFunc", "glutMainLoop"}),
+        (std::vector<std::string>{"PrepareGlutStart", "glutInit", "GlutStarted", "glutCreateWindow",
+                                  "glutDisplayFunc", "glutReshapeFunc", "glutMouseFunc",
+                                  "glutKeyboardFunc", "glutSpecialFunc", "glutPassiveMotionFunc",
+                                  "glutMotionFunc", "glutTimerFunc", "glutMainLoop"}));
     EXPECT_EQ(Gl().timerMs, 5u);
     EXPECT_EQ(Gl().timerValue, 0);
     EXPECT_EQ(Gl().passiveMotionFunc, Gl().motionFunc);

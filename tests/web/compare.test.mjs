@@ -1,4 +1,4 @@
-// pen-plain and pen-rays in the browser against the desktop programs: the same input replayed
+// pen-plain and pen-rays in each engine against the desktop programs: the same input replayed
 // on both (the desktop's under Xvfb by pen-replay-input), the settled screens compared pixel by
 // pixel.
 //
@@ -11,9 +11,9 @@
 // - in every kBlock by kBlock block the mean of each channel differs by at most kBlockLevels:
 //   a line carries about the same light smoothed or not, so a block differs much only where a
 //   line is missing, misplaced or of another colour. Where pen-rays' translucent rays crowd
-//   together, smoothed and aliased lines pile up differently: 36 levels were seen there, and
-//   99 % of the blocks stay within kTypicalLevels.
-import { after, before, test } from 'node:test';
+//   together, smoothed and aliased lines pile up differently, up to 36 levels apart
+//   there, and 99 % of the blocks stay within kTypicalLevels.
+import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
@@ -22,7 +22,7 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 
 import {
-  kHeight, kWidth, MakeImage, ProgramPage, UnexpectedConsole, WithBrowserAndSite,
+  kEngines, kHeight, kWidth, MakeImage, ProgramPage, UnexpectedConsole, WithEngineAndSite,
 } from './harness.mjs';
 
 const kNative = process.env.PEN_NATIVE_BUILD;
@@ -40,7 +40,6 @@ const kScript = [
   'drag 590 390 560 370', 'key c', 'key c', 'key p', 'move 720 90',
 ];
 
-const env = WithBrowserAndSite();
 let folder;
 before(async () => {
   folder = await mkdtemp(join(tmpdir(), 'pen-web-compare-'));
@@ -65,8 +64,8 @@ async function NativeShot(name) {
   return ReadPpm(await readFile(out));
 }
 
-async function BrowserShot(name) {
-  const page = await ProgramPage.Open(env.browser, env.site.url, name);
+async function BrowserShot(env, name) {
+  const page = await ProgramPage.Open(env.engine, env.site.url, name);
   for (const line of kScript) {
     const [step, ...numbers] = line.split(' ');
     const [x0, y0, x1, y1] = numbers.map(Number);
@@ -84,8 +83,9 @@ async function BrowserShot(name) {
     last = shot;
     return same >= 3;
   });
-  assert.deepEqual(page.errors, []);
-  assert.deepEqual(UnexpectedConsole(page.console), []);
+  const { console: said, errors } = await page.Messages();
+  assert.deepEqual(errors, []);
+  assert.deepEqual(UnexpectedConsole(said), []);
   await page.Close();
   return last;
 }
@@ -142,31 +142,36 @@ function BlockDifferences(a, b) {
 // The programs' translucent fills over black, as the desktop draws them.
 const kFills = { 'pen-plain': [77, 46, 31], 'pen-rays': null };
 
-for (const name of ['pen-plain', 'pen-rays']) {
-  test(`${name} draws as on the desktop for the same input`, { skip: !kNative && 'PEN_NATIVE_BUILD unset' }, async () => {
-    const [native, web] = await Promise.all([NativeShot(name), BrowserShot(name)]);
-    assert.deepEqual([native.width, native.height], [kWidth, kHeight]);
-    const webLines = LineMask(web, kFills[name]);
-    const lines = Grow(LineMask(native, kFills[name]).map((v, i) => v | webLines[i]), kWidth, kHeight,
-                       kNearLine);
-    let differing = 0, offLine = 0, nearLine = 0, worst = null;
-    for (let i = 0; i < lines.length; ++i) {
-      nearLine += lines[i];
-      const d = Math.max(...[0, 1, 2].map((k) => Math.abs(native.pixels[3 * i + k] - web.pixels[3 * i + k])));
-      if (d <= kLevels) continue;
-      ++differing;
-      if (!lines[i]) {
-        ++offLine;
-        worst ??= { x: i % kWidth, y: Math.floor(i / kWidth), native: [...native.pixels.subarray(3 * i, 3 * i + 3)],
-                    web: [...web.pixels.subarray(3 * i, 3 * i + 3)] };
-      }
+for (const engine of kEngines) {
+  describe(engine, () => {
+    const env = WithEngineAndSite(engine);
+    for (const name of ['pen-plain', 'pen-rays']) {
+      test(`${name} draws as on the desktop for the same input`, { skip: !kNative && 'PEN_NATIVE_BUILD unset' }, async () => {
+        const [native, web] = await Promise.all([NativeShot(name), BrowserShot(env, name)]);
+        assert.deepEqual([native.width, native.height], [kWidth, kHeight]);
+        const webLines = LineMask(web, kFills[name]);
+        const lines = Grow(LineMask(native, kFills[name]).map((v, i) => v | webLines[i]), kWidth, kHeight,
+                           kNearLine);
+        let differing = 0, offLine = 0, nearLine = 0, worst = null;
+        for (let i = 0; i < lines.length; ++i) {
+          nearLine += lines[i];
+          const d = Math.max(...[0, 1, 2].map((k) => Math.abs(native.pixels[3 * i + k] - web.pixels[3 * i + k])));
+          if (d <= kLevels) continue;
+          ++differing;
+          if (!lines[i]) {
+            ++offLine;
+            worst ??= { x: i % kWidth, y: Math.floor(i / kWidth), native: [...native.pixels.subarray(3 * i, 3 * i + 3)],
+                        web: [...web.pixels.subarray(3 * i, 3 * i + 3)] };
+          }
+        }
+        assert.equal(offLine, 0, `pixels that differ away from every line: first ${JSON.stringify(worst)}`);
+        const blocks = BlockDifferences(native, web);
+        const atypical = blocks.filter((d) => d > kTypicalLevels).length;
+        assert.ok(Math.max(...blocks) <= kBlockLevels, `a block differs by ${Math.max(...blocks)} levels`);
+        assert.ok(atypical <= 0.01 * blocks.length, `${atypical} of ${blocks.length} blocks differ by more than ${kTypicalLevels}`);
+        console.log(`# ${engine} ${name}: ${differing} pixels differ, all near lines; blocks differ by at most ` +
+                    `${Math.max(...blocks).toFixed(1)} levels, ${atypical} by more than ${kTypicalLevels}`);
+      });
     }
-    assert.equal(offLine, 0, `pixels that differ away from every line: first ${JSON.stringify(worst)}`);
-    const blocks = BlockDifferences(native, web);
-    const atypical = blocks.filter((d) => d > kTypicalLevels).length;
-    assert.ok(Math.max(...blocks) <= kBlockLevels, `a block differs by ${Math.max(...blocks)} levels`);
-    assert.ok(atypical <= 0.01 * blocks.length, `${atypical} of ${blocks.length} blocks differ by more than ${kTypicalLevels}`);
-    console.log(`# ${name}: ${differing} pixels differ, all near lines; blocks differ by at most ` +
-                `${Math.max(...blocks).toFixed(1)} levels, ${atypical} by more than ${kTypicalLevels}`);
   });
 }

@@ -1,15 +1,13 @@
-// Every program's page driven as a user would, judged by page screenshots: placing and shaping
-// nodes, the select tool's band, moves and deletes, the tool bar and the tool keys, Caps Lock,
-// F11, Esc, and the Error box for an empty picture.
+// Every program's page driven as a user would in each engine, judged by page screenshots:
+// placing and shaping nodes, the select tool's band, moves and deletes, the tool bar and the
+// tool keys, Caps Lock, F11, Esc, and the Error box for an empty picture.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  Around, Count, IsPage, kHeight, kPrograms, kWidth, NotBlack, ProgramPage,
-  ServeProgramWith, UnexpectedConsole, WithBrowserAndSite,
+  Around, Count, IsPage, kEngines, kHeight, kPrograms, kWidth, NotBlack, ProgramPage,
+  ServeProgramWith, UnexpectedConsole, WithEngineAndSite,
 } from './harness.mjs';
-
-const env = WithBrowserAndSite();
 
 // Everything but the tool bar.
 const kCanvas = [
@@ -24,226 +22,229 @@ const kP = { x: 300, y: 250 };
 const kQ = { x: 520, y: 380 };
 const kWitness = { x: 650, y: 200 };
 
-async function Open(name) {
-  const page = await ProgramPage.Open(env.browser, env.site.url, name);
-  return page;
-}
-
 // The programs say nothing on the console, and nothing fails on the page.
 async function CloseQuietly(page) {
-  assert.deepEqual(page.errors, [], 'errors on the page');
-  assert.deepEqual(UnexpectedConsole(page.console), [], 'console lines of the program');
+  const { console, errors } = await page.Messages();
+  assert.deepEqual(errors, [], 'errors on the page');
+  assert.deepEqual(UnexpectedConsole(console), [], 'console lines of the program');
   await page.Close();
 }
 
-for (const name of kPrograms) {
-  describe(name, () => {
-    test('starts filling the page, quietly, on SwiftShader', async () => {
-      const page = await Open(name);
-      assert.deepEqual(await page.CanvasSize(), { width: kWidth, height: kHeight });
-      const renderer = await page.page.evaluate(() => {
-        const gl = document.createElement('canvas').getContext('webgl');
-        const info = gl.getExtension('WEBGL_debug_renderer_info');
-        return gl.getParameter(info.UNMASKED_RENDERER_WEBGL);
-      });
-      assert.match(renderer, /SwiftShader/);
-      assert.equal(DrawnPixels(await page.Shot()), 0, 'an empty path draws nothing');
-      await CloseQuietly(page);
-    });
+for (const engine of kEngines) {
+  describe(engine, () => {
+    const env = WithEngineAndSite(engine);
+    const Open = (name) => ProgramPage.Open(env.engine, env.site.url, name);
 
-    test('a pen drag places a node with mirrored handles; the select tool moves it', async () => {
-      const page = await Open(name);
-      const handle = { x: kP.x + 60, y: kP.y - 40 };
-      const mirrored = { x: 2 * kP.x - handle.x, y: 2 * kP.y - handle.y };
-      await page.Drag(kP.x, kP.y, handle.x, handle.y);
-      await page.Move(kWitness.x, kWitness.y);
-      for (const p of [kP, handle, mirrored]) {
-        await page.WaitForShot(`a mark at ${p.x},${p.y}`, Near(p));
-      }
-      // A band around the node only, then a drag from its anchor moves it.
-      await page.Key('v');
-      await page.Drag(kP.x - 20, kP.y - 20, kP.x + 20, kP.y + 20);
-      await page.Drag(kP.x, kP.y, kQ.x, kQ.y);
-      await page.Move(kWitness.x, kWitness.y);
-      await page.WaitForShot('the node at its new place', (s) => Near(kQ)(s) && Empty(kP)(s));
-      await CloseQuietly(page);
-    });
-
-    test('a band over the path and Delete or Backspace remove it; with the pen they do not', async () => {
-      const page = await Open(name);
-      for (const key of ['Delete', 'Backspace']) {
-        await page.Key('p');
-        for (const p of [kP, kQ, { x: 250, y: 420 }]) await page.Click(p.x, p.y);
-        await page.Move(kWitness.x, kWitness.y);
-        await page.WaitForShot('the nodes', (s) => DrawnPixels(s) > 50);
-        await page.Key('v');
-        await page.Drag(100, 100, 700, 500);
-        await page.Key('p');
-        await page.Key(key);
-        await page.Key('v');
-        // The pen tool ignored the key: the path is still there once the band is gone.
-        await page.Click(700, 80);
-        await page.SettleWithTool('v');
-        assert.ok(DrawnPixels(await page.Shot()) > 50, `${key} with the pen kept the path`);
-        await page.Drag(100, 100, 700, 500);
-        await page.Key(key);
-        await page.WaitForShot(`the path gone after ${key}`, (s) => DrawnPixels(s) === 0);
-      }
-      await CloseQuietly(page);
-    });
-
-    test('the tool bar and the tool keys switch tools; Caps Lock makes the keys capitals', async () => {
-      const page = await Open(name);
-      const iconY = kHeight - 16;
-      // Each case: the tool before (the other one, so that the choice changes something), how
-      // the tool is chosen, and whether a press on the canvas then places a node.
-      const cases = [
-        ['the arrow icon', 'p', () => page.Click(40, iconY), false],
-        ['the pen icon', 'v', () => page.Click(10, iconY), true],
-        ['v', 'p', () => page.Key('v'), false],
-        ['p', 'v', () => page.Key('p'), true],
-        // With Caps Lock v is V, which chooses nothing: the pen stays.
-        ['Caps Lock and v', 'p', () => page.KeyWithCapsLock('v'), true],
-      ];
-      let point = 0;
-      for (const [how, from, choose, places] of cases) {
-        await page.Key(from);
-        await choose();
-        const target = { x: 120 + 110 * point++, y: 150 };
-        await page.Click(target.x, target.y);
-        await page.Move(kWitness.x, kWitness.y);
-        if (places) {
-          await page.WaitForShot(`a node placed after ${how}`, Near(target));
-        } else {
-          await page.SettleWithTool('v');
-          assert.ok(Empty(target)(await page.Shot()), `no node placed after ${how}`);
-        }
-        // Back to an empty path for the next case.
-        await page.Key('v');
-        await page.Drag(5, 5, kWidth - 5, kHeight - 40);
-        await page.Key('Delete');
-        await page.WaitForShot('an empty path', (s) => DrawnPixels(s) === 0);
-      }
-      await CloseQuietly(page);
-    });
-
-    test('F11 and the page control switch between the page and 640 by 480', async () => {
-      const page = await Open(name);
-      const toggles = [
-        ['F11', () => page.Key('F11')],
-        ['the F11 control', () => page.page.click('#toggle-window')],
-      ];
-      for (const [how, toggle] of toggles) {
-        await toggle();
-        await page.WaitFor(`640 by 480 after ${how}`, async () => {
-          const size = await page.CanvasSize();
-          return size.width === 640 && size.height === 480;
+    for (const name of kPrograms) {
+      describe(name, () => {
+        test('starts filling the page, quietly, on the expected GL', async () => {
+          const page = await Open(name);
+          assert.deepEqual(await page.CanvasSize(), { width: kWidth, height: kHeight });
+          const renderer = await page.Evaluate(() => {
+            const gl = document.createElement('canvas').getContext('webgl');
+            const info = gl.getExtension('WEBGL_debug_renderer_info');
+            return gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER);
+          });
+          if (env.engine.renderer) assert.match(renderer, env.engine.renderer);
+          assert.equal(DrawnPixels(await page.Shot()), 0, 'an empty path draws nothing');
+          await CloseQuietly(page);
         });
-        // The tool bar stands on the smaller canvas's bottom edge, the page shows around it.
-        const shot = await page.WaitForShot('the tool bar at 480', (s) =>
-          Count(s, { x: 0, y: 480 - 32, width: 64, height: 32 }, NotBlack) > 100);
-        assert.ok(Count(shot, { x: 640, y: 0, width: 160, height: 600 }, IsPage) > 160 * 590);
-        await toggle();
-        await page.WaitFor(`the page filled after ${how}`, async () => {
-          const size = await page.CanvasSize();
-          return size.width === kWidth && size.height === kHeight;
+
+        test('a pen drag places a node with mirrored handles; the select tool moves it', async () => {
+          const page = await Open(name);
+          const handle = { x: kP.x + 60, y: kP.y - 40 };
+          const mirrored = { x: 2 * kP.x - handle.x, y: 2 * kP.y - handle.y };
+          await page.Drag(kP.x, kP.y, handle.x, handle.y);
+          await page.Move(kWitness.x, kWitness.y);
+          for (const p of [kP, handle, mirrored]) {
+            await page.WaitForShot(`a mark at ${p.x},${p.y}`, Near(p));
+          }
+          // A band around the node only, then a drag from its anchor moves it.
+          await page.Key('v');
+          await page.Drag(kP.x - 20, kP.y - 20, kP.x + 20, kP.y + 20);
+          await page.Drag(kP.x, kP.y, kQ.x, kQ.y);
+          await page.Move(kWitness.x, kWitness.y);
+          await page.WaitForShot('the node at its new place', (s) => Near(kQ)(s) && Empty(kP)(s));
+          await CloseQuietly(page);
         });
-        await page.WaitForToolBar();
-      }
-      await CloseQuietly(page);
-    });
 
-    test('Esc ends the program with status 0 and the page says so', async () => {
-      const page = await Open(name);
-      await page.Click(kP.x, kP.y);
-      await page.Key('Escape');
-      await page.WaitFor('the end', async () => (await page.Ended()) !== null);
-      const ended = await page.Ended();
-      assert.equal(ended.status, 0);
-      assert.match(ended.text, new RegExp(`^${name} has ended`));
-      // Nothing reaches the program any more: no key is taken from the page for it, and F11 and
-      // its control change nothing.
-      const taken = await page.page.evaluate(() =>
-        !window.dispatchEvent(new KeyboardEvent('keydown', { key: 'v', keyCode: 86, cancelable: true })));
-      assert.equal(taken, false, 'a key still goes to the program');
-      const size = await page.CanvasSize();
-      await page.Key('F11');
-      await page.page.click('#toggle-window').catch(() => {});
-      assert.deepEqual(await page.CanvasSize(), size);
-      await CloseQuietly(page);
-    });
+        test('a band over the path and Delete or Backspace remove it; with the pen they do not', async () => {
+          const page = await Open(name);
+          for (const key of ['Delete', 'Backspace']) {
+            await page.Key('p');
+            for (const p of [kP, kQ, { x: 250, y: 420 }]) await page.Click(p.x, p.y);
+            await page.Move(kWitness.x, kWitness.y);
+            await page.WaitForShot('the nodes', (s) => DrawnPixels(s) > 50);
+            await page.Key('v');
+            await page.Drag(100, 100, 700, 500);
+            await page.Key('p');
+            await page.Key(key);
+            await page.Key('v');
+            // The pen tool ignored the key: the path is still there once the band is gone.
+            await page.Click(700, 80);
+            await page.SettleWithTool('v');
+            assert.ok(DrawnPixels(await page.Shot()) > 50, `${key} with the pen kept the path`);
+            await page.Drag(100, 100, 700, 500);
+            await page.Key(key);
+            await page.WaitForShot(`the path gone after ${key}`, (s) => DrawnPixels(s) === 0);
+          }
+          await CloseQuietly(page);
+        });
 
-    test('an empty white.bmp shows two Error boxes, each waiting for its answer', async () => {
-      const served = await ServeProgramWith(name, { 'white.bmp': '' });
-      try {
-        const page = await ProgramPage.Open(env.browser, served.url, name, { waitForToolBar: false });
-        const expected = { caption: 'Error', text: 'Failed to open DIB file white.bmp.\n' };
-        // Answered once with the OK button and once with Return; Escape answers too.
-        const answers = [() => page.page.click('#dialog-ok'), () => page.Key('Enter')];
-        for (let i = 0; i < answers.length; ++i) {
-          await page.WaitFor(`Error box ${i + 1}`, async () => (await page.DialogsShown()) === i + 1);
-          assert.deepEqual(await page.Dialog(), expected);
-          // The program waits: a press on the page places nothing, the box stays.
+        test('the tool bar and the tool keys switch tools; Caps Lock makes the keys capitals', async () => {
+          const page = await Open(name);
+          const iconY = kHeight - 16;
+          // Each case: the tool before (the other one, so that the choice changes something), how
+          // the tool is chosen, and whether a press on the canvas then places a node.
+          const cases = [
+            ['the arrow icon', 'p', () => page.Click(40, iconY), false],
+            ['the pen icon', 'v', () => page.Click(10, iconY), true],
+            ['v', 'p', () => page.Key('v'), false],
+            ['p', 'v', () => page.Key('p'), true],
+            // With Caps Lock v is V, which chooses nothing: the pen stays.
+            ['Caps Lock and v', 'p', () => page.KeyWithCapsLock('v'), true],
+          ];
+          let point = 0;
+          for (const [how, from, choose, places] of cases) {
+            await page.Key(from);
+            await choose();
+            const target = { x: 120 + 110 * point++, y: 150 };
+            await page.Click(target.x, target.y);
+            await page.Move(kWitness.x, kWitness.y);
+            if (places) {
+              await page.WaitForShot(`a node placed after ${how}`, Near(target));
+            } else {
+              await page.SettleWithTool('v');
+              assert.ok(Empty(target)(await page.Shot()), `no node placed after ${how}`);
+            }
+            // Back to an empty path for the next case.
+            await page.Key('v');
+            await page.Drag(5, 5, kWidth - 5, kHeight - 40);
+            await page.Key('Delete');
+            await page.WaitForShot('an empty path', (s) => DrawnPixels(s) === 0);
+          }
+          await CloseQuietly(page);
+        });
+
+        test('F11 and the page control switch between the page and 640 by 480', async () => {
+          const page = await Open(name);
+          const toggles = [
+            ['F11', () => page.Key('F11')],
+            ['the F11 control', () => page.ClickElement('#toggle-window')],
+          ];
+          for (const [how, toggle] of toggles) {
+            await toggle();
+            await page.WaitFor(`640 by 480 after ${how}`, async () => {
+              const size = await page.CanvasSize();
+              return size.width === 640 && size.height === 480;
+            });
+            // The tool bar stands on the smaller canvas's bottom edge, the page shows around it.
+            const shot = await page.WaitForShot('the tool bar at 480', (s) =>
+              Count(s, { x: 0, y: 480 - 32, width: 64, height: 32 }, NotBlack) > 100);
+            assert.ok(Count(shot, { x: 640, y: 0, width: 160, height: 600 }, IsPage) > 160 * 590);
+            await toggle();
+            await page.WaitFor(`the page filled after ${how}`, async () => {
+              const size = await page.CanvasSize();
+              return size.width === kWidth && size.height === kHeight;
+            });
+            await page.WaitForToolBar();
+          }
+          await CloseQuietly(page);
+        });
+
+        test('Esc ends the program with status 0 and the page says so', async () => {
+          const page = await Open(name);
           await page.Click(kP.x, kP.y);
-          assert.deepEqual(await page.Dialog(), expected);
-          await answers[i]();
-        }
-        // Then the program goes on, without icons, and takes input.
-        await page.Move(kWitness.x, kWitness.y);
-        await page.Click(kQ.x, kQ.y);
-        await page.Move(kWitness.x, kWitness.y);
-        await page.WaitForShot('a node placed after the boxes', Near(kQ));
-        assert.equal(await page.Dialog(), null);
-        assert.equal(await page.DialogsShown(), 2);
-        assert.ok(Empty(kP, 8)(await page.Shot()), 'the press while the box was open placed nothing');
+          await page.Key('Escape');
+          await page.WaitFor('the end', async () => (await page.Ended()) !== null);
+          const ended = await page.Ended();
+          assert.equal(ended.status, 0);
+          assert.match(ended.text, new RegExp(`^${name} has ended`));
+          // Nothing reaches the program any more: no key is taken from the page for it, and F11 and
+          // its control change nothing.
+          const taken = await page.Evaluate(() =>
+            !window.dispatchEvent(new KeyboardEvent('keydown', { key: 'v', keyCode: 86, cancelable: true })));
+          assert.equal(taken, false, 'a key still goes to the program');
+          const size = await page.CanvasSize();
+          await page.Key('F11');
+          await page.ClickElement('#toggle-window').catch(() => {});
+          assert.deepEqual(await page.CanvasSize(), size);
+          await CloseQuietly(page);
+        });
+
+        test('an empty white.bmp shows two Error boxes, each waiting for its answer', async () => {
+          const served = await ServeProgramWith(name, { 'white.bmp': '' }, env.engine);
+          try {
+            const page = await ProgramPage.Open(env.engine, served.url, name, { waitForToolBar: false });
+            const expected = { caption: 'Error', text: 'Failed to open DIB file white.bmp.\n' };
+            // Answered once with the OK button and once with Return; Escape answers too.
+            const answers = [() => page.ClickElement('#dialog-ok'), () => page.Key('Enter')];
+            for (let i = 0; i < answers.length; ++i) {
+              await page.WaitFor(`Error box ${i + 1}`, async () => (await page.DialogsShown()) === i + 1);
+              assert.deepEqual(await page.Dialog(), expected);
+              // The program waits: a press on the page places nothing, the box stays.
+              await page.Click(kP.x, kP.y);
+              assert.deepEqual(await page.Dialog(), expected);
+              await answers[i]();
+            }
+            // Then the program goes on, without icons, and takes input.
+            await page.Move(kWitness.x, kWitness.y);
+            await page.Click(kQ.x, kQ.y);
+            await page.Move(kWitness.x, kWitness.y);
+            await page.WaitForShot('a node placed after the boxes', Near(kQ));
+            assert.equal(await page.Dialog(), null);
+            assert.equal(await page.DialogsShown(), 2);
+            assert.ok(Empty(kP, 8)(await page.Shot()), 'the press while the box was open placed nothing');
+            await CloseQuietly(page);
+          } finally {
+            served.server.close();
+          }
+        });
+      });
+    }
+
+    test('Escape answers the Error box', async () => {
+      const name = kPrograms[0];
+      const served = await ServeProgramWith(name, { 'pen.bmp': '' }, env.engine);
+      try {
+        const page = await ProgramPage.Open(env.engine, served.url, name, { waitForToolBar: false });
+        await page.WaitFor('an Error box', async () => (await page.Dialog()) !== null);
+        assert.equal((await page.Dialog()).text, 'Failed to open DIB file pen.bmp.\n');
+        await page.Key('Escape');
+        // Escape went to the box, not to the program, which runs on.
+        await page.WaitForToolBar();
+        assert.equal(await page.Ended(), null);
         await CloseQuietly(page);
       } finally {
         served.server.close();
       }
     });
+
+    // 1400 nodes make pen-plain's fill a fan of 140000 vertices (70000 without its repeats), past
+    // the 65536 the renderer uploads at a time, and pen-rays' rays a strip of 84000: both are drawn
+    // whole.
+    for (const [name, IsDrawn] of [['pen-plain', (c) => Math.abs(c.r - 77) <= 6 && Math.abs(c.g - 46) <= 6 && Math.abs(c.b - 31) <= 6],
+                                   ['pen-rays', (c) => c.b >= 40 && c.r <= 40]]) {
+      test(`${name} draws a path longer than the renderer's upload`, async () => {
+        const page = await Open(name);
+        const centre = { x: 400, y: 290 };
+        // Made on the page: as many presses through the protocol, each waiting for its frame, would
+        // take minutes.
+        await page.Evaluate(({ x, y }) => {
+          const canvas = document.getElementById('canvas');
+          for (let i = 0; i < 1400; ++i) {
+            const angle = (2 * Math.PI * i) / 1400;
+            const at = { clientX: Math.round(x + 220 * Math.cos(angle)), clientY: Math.round(y - 220 * Math.sin(angle)),
+                         button: 0, pointerId: 1, pointerType: 'mouse', isPrimary: true, bubbles: true, cancelable: true };
+            canvas.dispatchEvent(new PointerEvent('pointerdown', { ...at, buttons: 1 }));
+            canvas.dispatchEvent(new PointerEvent('pointerup', { ...at, buttons: 0 }));
+          }
+        }, centre);
+        await page.Move(centre.x, centre.y);
+        const inside = Around(centre, 100);
+        await page.WaitForShot('the whole disc drawn', (s) => Count(s, inside, IsDrawn) >= 0.95 * inside.width * inside.height);
+        await CloseQuietly(page);
+      });
+    }
   });
 }
-
-// 1400 nodes make pen-plain's fill a fan of 140000 vertices (70000 without its repeats), past
-// the 65536 the renderer uploads at a time, and pen-rays' rays a strip of 84000: both are drawn
-// whole.
-for (const [name, IsDrawn] of [['pen-plain', (c) => Math.abs(c.r - 77) <= 6 && Math.abs(c.g - 46) <= 6 && Math.abs(c.b - 31) <= 6],
-                               ['pen-rays', (c) => c.b >= 40 && c.r <= 40]]) {
-  test(`${name} draws a path longer than the renderer's upload`, async () => {
-    const page = await Open(name);
-    const centre = { x: 400, y: 290 };
-    // Made on the page: as many presses through the protocol, each waiting for its frame, would
-    // take minutes.
-    await page.page.evaluate(({ x, y }) => {
-      const canvas = document.getElementById('canvas');
-      for (let i = 0; i < 1400; ++i) {
-        const angle = (2 * Math.PI * i) / 1400;
-        const at = { clientX: Math.round(x + 220 * Math.cos(angle)), clientY: Math.round(y - 220 * Math.sin(angle)),
-                     button: 0, bubbles: true, cancelable: true };
-        canvas.dispatchEvent(new MouseEvent('mousedown', at));
-        canvas.dispatchEvent(new MouseEvent('mouseup', at));
-      }
-    }, centre);
-    await page.Move(centre.x, centre.y);
-    const inside = Around(centre, 100);
-    await page.WaitForShot('the whole disc drawn', (s) => Count(s, inside, IsDrawn) >= 0.95 * inside.width * inside.height);
-    await CloseQuietly(page);
-  });
-}
-
-test('Escape answers the Error box', async () => {
-  const name = kPrograms[0];
-  const served = await ServeProgramWith(name, { 'pen.bmp': '' });
-  try {
-    const page = await ProgramPage.Open(env.browser, served.url, name, { waitForToolBar: false });
-    await page.WaitFor('an Error box', async () => (await page.Dialog()) !== null);
-    assert.equal((await page.Dialog()).text, 'Failed to open DIB file pen.bmp.\n');
-    await page.Key('Escape');
-    // Escape went to the box, not to the program, which runs on.
-    await page.WaitForToolBar();
-    assert.equal(await page.Ended(), null);
-    await CloseQuietly(page);
-  } finally {
-    served.server.close();
-  }
-});

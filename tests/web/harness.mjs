@@ -1,13 +1,22 @@
-// The browser side of the tests: Debian's Chromium, headless with WebGL on SwiftShader, driven
-// through puppeteer-core; the pages served from loopback by web/serve.mjs; page screenshots
-// decoded here and judged by their pixels.
-import { mkdtemp, rm, readFile, copyFile, writeFile, mkdir, readdir } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+// The browser side of the tests: the pages served from loopback by web/serve.mjs, driven in three
+// engines as a person would (pointer moves and presses, key presses), page screenshots decoded
+// here and judged by their pixels.
+//   chromium  Debian's Chromium, headless, WebGL on SwiftShader, through puppeteer-core (CDP)
+//   firefox   Debian's Firefox ESR with a window on a private Xvfb (headless it has no WebGL
+//             here), WebGL on Mesa, through puppeteer-core (WebDriver BiDi)
+//   webkit    Debian's WebKitGTK MiniBrowser with a window on a private Xvfb, WebGL on Mesa,
+//             through WebKitWebDriver and selenium-webdriver (classic WebDriver)
+// PEN_WEB_ENGINES (say "chromium,webkit") runs the engine-parameterised tests in some of them.
+import { spawn } from 'node:child_process';
+import { cp, mkdtemp, rm, readFile, copyFile, writeFile, mkdir, readdir } from 'node:fs/promises';
+import { createServer } from 'node:net';
+import { constants, tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
 import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
+import { Builder, By, Key, Origin } from 'selenium-webdriver';
 
 import { serve } from '../../web/serve.mjs';
 
@@ -35,8 +44,63 @@ export function UnexpectedConsole(lines) {
   return lines.filter((line) => !kAllowedConsole.some((allowed) => allowed.test(line)));
 }
 
-// Headless, or with a window on the X display given.
-export async function LaunchBrowser({ width = kWidth, height = kHeight, display = null } = {}) {
+// The processes the tests start themselves, each the leader of its own group: ended with the
+// test that started them, and, should the test process end first (an uncaught error, a signal
+// from the test runner), on its way out.
+const gChildren = new Set();
+let gExitHandlers = false;
+
+function Start(command, args, options) {
+  if (!gExitHandlers) {
+    gExitHandlers = true;
+    process.on('exit', () => { for (const child of gChildren) Signal(child, 'SIGTERM'); });
+    for (const name of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
+      process.on(name, () => process.exit(128 + constants.signals[name]));
+    }
+  }
+  const child = spawn(command, args, { ...options, detached: true });
+  gChildren.add(child);
+  child.once('exit', () => gChildren.delete(child));
+  return child;
+}
+
+function Signal(child, name) {
+  try {
+    process.kill(-child.pid, name);
+  } catch {
+    // The group has gone already.
+  }
+}
+
+// Ends a process started by Start and whatever it started in its group.
+async function Stop(child) {
+  if (!gChildren.has(child)) return;
+  const gone = new Promise((done) => child.once('exit', done));
+  Signal(child, 'SIGTERM');
+  const timer = setTimeout(() => Signal(child, 'SIGKILL'), 5000);
+  await gone;
+  clearTimeout(timer);
+}
+
+// A private X server on a display it picks itself (a fixed number would collide with other
+// servers on the machine): { display, Stop() }.
+export async function StartXvfb({ screen = '1280x1024x24' } = {}) {
+  const xvfb = Start('Xvfb', ['-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp', '-noreset'],
+                     { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  const display = await new Promise((done, fail) => {
+    let text = '';
+    xvfb.stdio[3].on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) done(`:${text.trim()}`);
+    });
+    xvfb.once('exit', () => fail(new Error('Xvfb did not start')));
+  });
+  xvfb.stdio[3].destroy();
+  return { display, Stop: () => Stop(xvfb) };
+}
+
+// Chromium, headless, or with a window on the X display given; extraArgs are more switches.
+export async function LaunchBrowser({ width = kWidth, height = kHeight, display = null, extraArgs = [] } = {}) {
   const profile = await mkdtemp(join(tmpdir(), 'pen-web-profile-'));
   const args = [
     ...(display ? ['--window-position=0,0'] : ['--headless=new']),
@@ -49,6 +113,7 @@ export async function LaunchBrowser({ width = kWidth, height = kHeight, display 
     '--disable-sync',
     `--user-data-dir=${profile}`,
     `--window-size=${width},${height}`,
+    ...extraArgs,
   ];
   // Chromium refuses to run as root inside its sandbox.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
@@ -64,8 +129,274 @@ export async function LaunchBrowser({ width = kWidth, height = kHeight, display 
   return browser;
 }
 
-// One browser and the site's server for the tests of a file, started before them and stopped
-// after them: the returned object has them as browser and site.
+// A tab of puppeteer's, in Chromium or Firefox: the console and page errors come as events.
+class PuppeteerTab {
+  constructor(page) {
+    this.page = page;
+    this.console = [];
+    this.errors = [];
+    page.on('console', (message) => this.console.push(message.text()));
+    page.on('pageerror', (error) => this.errors.push(String(error)));
+  }
+
+  Goto(url) { return this.page.goto(url); }
+  Evaluate(fn, ...args) { return this.page.evaluate(fn, ...args); }
+  Screenshot() { return this.page.screenshot({ type: 'png' }); }
+  MouseMove(x, y) { return this.page.mouse.move(x, y); }
+  MouseDown() { return this.page.mouse.down(); }
+  MouseUp() { return this.page.mouse.up(); }
+  Press(key) { return this.page.keyboard.press(key); }
+  ClickElement(selector) { return this.page.click(selector); }
+  async Messages() { return { console: [...this.console], errors: [...this.errors] }; }
+  Close() { return this.page.close(); }
+}
+
+class PuppeteerEngine {
+  constructor(name, browser, renderer, display = null, cleanUp = async () => {}) {
+    this.name = name;
+    this.browser = browser;
+    this.renderer = renderer;
+    this.display = display;
+    this.headScript = null;
+    this.cleanUp = cleanUp;
+  }
+
+  async OpenTab() {
+    const page = await this.browser.newPage();
+    await page.setViewport({ width: kWidth, height: kHeight });
+    return new PuppeteerTab(page);
+  }
+
+  async Close() {
+    try {
+      await this.browser.close();
+    } finally {
+      await this.cleanUp();
+    }
+  }
+}
+
+// WebDriver has no console log: this script, first in the page's head, keeps what the page says
+// and what fails on it where the tests can read it.
+const kCollector = `<script>
+(() => {
+  const said = [], failed = [];
+  window.penTestMessages = () => ({ console: said, errors: failed });
+  for (const level of ['log', 'info', 'warn', 'error', 'debug']) {
+    const original = console[level];
+    console[level] = function (...parts) {
+      said.push(parts.map(String).join(' '));
+      return original.apply(this, parts);
+    };
+  }
+  addEventListener('error', (event) => {
+    if (event instanceof ErrorEvent) failed.push(String(event.error ?? event.message));
+  });
+  addEventListener('unhandledrejection', (event) => failed.push(String(event.reason)));
+})();
+</script>`;
+
+// WebKit through WebDriver: one session with one window, which each tab loads anew.
+const kWebDriverKeys = {
+  Backspace: Key.BACK_SPACE, Delete: Key.DELETE, Enter: Key.ENTER, Escape: Key.ESCAPE, F11: Key.F11,
+};
+
+class WebDriverTab {
+  constructor(engine) {
+    this.engine = engine;
+    this.driver = engine.driver;
+    this.pointer = { x: 0, y: 0 };
+  }
+
+  get console() { throw new Error('WebDriver has no console log: read Messages()'); }
+  get errors() { throw new Error('WebDriver has no console log: read Messages()'); }
+
+  async Goto(url) {
+    await this.driver.get(url);
+    // The collector is served in every program page: a page without it would pass silently.
+    if (!(await this.driver.executeScript('return typeof window.penTestMessages === "function"'))) {
+      throw new Error(`${url} was served without the console collector`);
+    }
+  }
+
+  Evaluate(fn, ...args) {
+    return this.driver.executeScript(typeof fn === 'string' ? `return (${fn});` : fn, ...args);
+  }
+
+  // The driver's screenshot shows the last frame painted, which may be older than the page's
+  // last change: two animation frames make sure that change is painted.
+  async Screenshot() {
+    await this.driver.executeScript(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    return Buffer.from(await this.driver.takeScreenshot(), 'base64');
+  }
+
+  // Each action list starts where the pointer is, so that a press lands there whatever the
+  // driver keeps between lists.
+  Pointer() {
+    return this.driver.actions().move({ ...this.pointer, origin: Origin.VIEWPORT, duration: 0 });
+  }
+
+  MouseMove(x, y) {
+    this.pointer = { x: Math.round(x), y: Math.round(y) };
+    return this.Pointer().perform();
+  }
+
+  MouseDown() { return this.Pointer().press().perform(); }
+  MouseUp() { return this.Pointer().release().perform(); }
+  Press(key) {
+    const k = kWebDriverKeys[key] ?? key;
+    return this.driver.actions().keyDown(k).keyUp(k).perform();
+  }
+
+  async ClickElement(selector) { await (await this.driver.findElement(By.css(selector))).click(); }
+  Messages() { return this.driver.executeScript('return window.penTestMessages()'); }
+  async Close() {
+    if (this.engine.tab !== this) return;
+    this.engine.tab = null;
+    await this.driver.get('about:blank');
+  }
+}
+
+class WebDriverEngine {
+  constructor(name, driver, display, cleanUp) {
+    this.name = name;
+    this.driver = driver;
+    this.renderer = null;
+    this.display = display;
+    this.headScript = kCollector;
+    this.cleanUp = cleanUp;
+    this.tab = null;
+  }
+
+  // WebKitWebDriver drives one session at a time, and one window is all the tests need: a new
+  // tab takes it over from the last one (which a failed test may have left open).
+  async OpenTab() {
+    this.tab = new WebDriverTab(this);
+    return this.tab;
+  }
+
+  async Close() {
+    try {
+      await this.driver.quit();
+    } finally {
+      await this.cleanUp();
+    }
+  }
+}
+
+async function FreePort() {
+  const server = createServer();
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  const { port } = server.address();
+  await new Promise((done) => server.close(done));
+  return port;
+}
+
+async function LaunchWebKit() {
+  const x = await StartXvfb();
+  let driverProcess = null;
+  const cleanUp = async () => {
+    if (driverProcess) await Stop(driverProcess);
+    await x.Stop();
+  };
+  try {
+    const port = await FreePort();
+    // Without DISPLAY in its environment the driver's session never starts.
+    driverProcess = Start(process.env.PEN_WEBKIT_DRIVER || 'WebKitWebDriver', [`--port=${port}`],
+                          { stdio: 'ignore', env: { ...process.env, DISPLAY: x.display } });
+    const url = `http://127.0.0.1:${port}`;
+    const end = Date.now() + kDeadline;
+    while (!(await fetch(`${url}/status`).then((r) => r.ok, () => false))) {
+      if (Date.now() > end) throw new Error('WebKitWebDriver did not answer');
+      await Sleep(50);
+    }
+    const driver = await new Builder().usingServer(url).withCapabilities({
+      browserName: 'MiniBrowser',
+      'webkitgtk:browserOptions': {
+        binary: process.env.PEN_MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
+        args: ['--automation'],
+      },
+    }).build();
+    const engine = new WebDriverEngine('webkit', driver, x.display, cleanUp);
+    try {
+      // The window's own bars take part of its height: grown by them, the page is kWidth by kHeight.
+      const window = driver.manage().window();
+      await window.setRect({ x: 0, y: 0, width: kWidth, height: kHeight });
+      const [w, h] = await driver.executeScript('return [innerWidth, innerHeight]');
+      await window.setRect({ x: 0, y: 0, width: 2 * kWidth - w, height: 2 * kHeight - h });
+      const inner = await driver.executeScript('return [innerWidth, innerHeight]');
+      if (inner[0] !== kWidth || inner[1] !== kHeight) throw new Error(`WebKit's page is ${inner.join('x')}`);
+    } catch (error) {
+      await engine.Close();
+      throw error;
+    }
+    return engine;
+  } catch (error) {
+    await cleanUp();
+    throw error;
+  }
+}
+
+async function LaunchFirefox() {
+  const x = await StartXvfb();
+  try {
+    const browser = await puppeteer.launch({
+      browser: 'firefox',
+      executablePath: process.env.PEN_FIREFOX || '/usr/bin/firefox-esr',
+      headless: false,
+      env: { ...process.env, DISPLAY: x.display },
+    });
+    return new PuppeteerEngine('firefox', browser, /llvmpipe/, x.display, x.Stop);
+  } catch (error) {
+    await x.Stop();
+    throw error;
+  }
+}
+
+export const kEngineNames = ['chromium', 'firefox', 'webkit'];
+export const kEngines = process.env.PEN_WEB_ENGINES ? process.env.PEN_WEB_ENGINES.split(',') : kEngineNames;
+
+async function LaunchChromiumWindow() {
+  const x = await StartXvfb();
+  try {
+    return new PuppeteerEngine('chromium', await LaunchBrowser({ display: x.display }), /SwiftShader/, x.display, x.Stop);
+  } catch (error) {
+    await x.Stop();
+    throw error;
+  }
+}
+
+// One engine: its name, renderer (what WebGL's renderer string shows, null where the engine
+// hides it), display (the X display of its window, null when headless), OpenTab() and Close().
+// Chromium runs headless unless window is asked for; the others always have a window.
+export async function LaunchEngine(name, { window = false } = {}) {
+  if (name === 'chromium') {
+    return window ? LaunchChromiumWindow() : new PuppeteerEngine('chromium', await LaunchBrowser(), /SwiftShader/);
+  }
+  if (name === 'firefox') return LaunchFirefox();
+  if (name === 'webkit') return LaunchWebKit();
+  throw new Error(`no engine ${name}`);
+}
+
+// One engine and the site's server for the tests of a file or suite, started before them and
+// stopped after them, whatever happened: the returned object has them as engine and site.
+export function WithEngineAndSite(name, options = {}) {
+  const env = {};
+  before(async () => {
+    env.engine = await LaunchEngine(name, options);
+    env.site = await ServeSite(env.engine);
+  });
+  after(async () => {
+    try {
+      await env.engine?.Close();
+    } finally {
+      env.site?.server.close();
+    }
+  });
+  return env;
+}
+
+// Chromium and the site, as WithEngineAndSite, with the browser as puppeteer's.
 export function WithBrowserAndSite() {
   const env = {};
   before(async () => {
@@ -79,13 +410,32 @@ export function WithBrowserAndSite() {
   return env;
 }
 
-// The site, and a copy of one program's folder with some pictures replaced (null removes one).
-export async function ServeSite() {
-  const server = await serve(kSite);
+// The pages of a folder (its index page and its programs') with the engine's head script.
+async function AddHeadScript(folder, script) {
+  const folders = (await readdir(folder, { withFileTypes: true })).filter((e) => e.isDirectory());
+  for (const page of [folder, ...folders.map((e) => join(folder, e.name))].map((f) => join(f, 'index.html'))) {
+    const html = await readFile(page, 'utf8').catch(() => null);
+    if (html !== null) await writeFile(page, html.replace('<head>', `<head>\n${script}`));
+  }
+}
+
+async function ServeFolder(folder, temporary) {
+  const server = await serve(folder);
+  if (temporary) server.on('close', () => rm(folder, { recursive: true, force: true }));
   return { server, url: `http://127.0.0.1:${server.address().port}` };
 }
 
-export async function ServeProgramWith(name, pictures) {
+// The site, as it is or, for an engine with a head script, in a copy that carries it.
+export async function ServeSite(engine = null) {
+  if (!engine?.headScript) return ServeFolder(kSite, false);
+  const folder = await mkdtemp(join(tmpdir(), 'pen-web-site-'));
+  await cp(kSite, folder, { recursive: true });
+  await AddHeadScript(folder, engine.headScript);
+  return ServeFolder(folder, true);
+}
+
+// A copy of one program's folder with some pictures replaced (null removes one).
+export async function ServeProgramWith(name, pictures, engine = null) {
   const folder = await mkdtemp(join(tmpdir(), 'pen-web-site-'));
   const target = join(folder, name);
   await mkdir(target);
@@ -96,38 +446,52 @@ export async function ServeProgramWith(name, pictures) {
     if (contents === null) await rm(join(target, file), { force: true });
     else await writeFile(join(target, file), contents);
   }
-  const server = await serve(folder);
-  server.on('close', () => rm(folder, { recursive: true, force: true }));
-  return { server, url: `http://127.0.0.1:${server.address().port}` };
+  if (engine?.headScript) await AddHeadScript(folder, engine.headScript);
+  return ServeFolder(folder, true);
 }
 
-// One program's page in a fresh tab, with its console collected.
+// One program's page in a fresh tab. Input goes in as a person's would, through the engine's
+// pointer and keys, at page coordinates.
 export class ProgramPage {
-  static async Open(browser, baseUrl, name, { waitForToolBar = true } = {}) {
-    const page = await browser.newPage();
-    await page.setViewport({ width: kWidth, height: kHeight });
-    const p = new ProgramPage(page, name);
-    await page.goto(`${baseUrl}/${name}/`);
+  // From an engine of LaunchEngine, or a puppeteer browser; at names another page to start
+  // from, one that leads to the program's.
+  static async Open(engineOrBrowser, baseUrl, name, { waitForToolBar = true, at = `${baseUrl}/${name}/` } = {}) {
+    const tab = engineOrBrowser.OpenTab
+      ? await engineOrBrowser.OpenTab()
+      : await new PuppeteerEngine('chromium', engineOrBrowser, /SwiftShader/).OpenTab();
+    const p = new ProgramPage(tab, name);
+    await tab.Goto(at);
     if (waitForToolBar) await p.WaitForToolBar();
     return p;
   }
 
-  constructor(page, name) {
-    this.page = page;
+  constructor(tabOrPage, name) {
+    this.tab = tabOrPage.Goto ? tabOrPage : new PuppeteerTab(tabOrPage);
+    // Puppeteer's page, for what only puppeteer's engines offer.
+    this.page = this.tab.page;
     this.name = name;
-    this.console = [];
-    this.errors = [];
-    page.on('console', (message) => this.console.push(message.text()));
-    page.on('pageerror', (error) => this.errors.push(String(error)));
   }
 
+  // Collected since the page loaded, as puppeteer's events or the head script saw them.
+  get console() { return this.tab.console; }
+  get errors() { return this.tab.errors; }
+  Messages() { return this.tab.Messages(); }
+
   async Close() {
-    await this.page.close();
+    await this.tab.Close();
+  }
+
+  Evaluate(fn, ...args) {
+    return this.tab.Evaluate(fn, ...args);
+  }
+
+  ClickElement(selector) {
+    return this.tab.ClickElement(selector);
   }
 
   // The canvas's size as the page lays it out.
   async CanvasSize() {
-    return this.page.evaluate(() => {
+    return this.Evaluate(() => {
       const c = document.getElementById('canvas');
       return { width: c.width, height: c.height };
     });
@@ -135,10 +499,18 @@ export class ProgramPage {
 
   // A screenshot of the viewport, the page's controls hidden, as { width, height, At(x, y) }.
   async Shot() {
-    await this.page.evaluate(() => { document.getElementById('controls').style.visibility = 'hidden'; });
-    const png = await this.page.screenshot({ type: 'png' });
-    await this.page.evaluate(() => { document.getElementById('controls').style.visibility = ''; });
-    return DecodePng(png);
+    return DecodePng(await this.RawShot());
+  }
+
+  async RawShot() {
+    const Show = (visibility) => {
+      const controls = document.getElementById('controls');
+      if (controls) controls.style.visibility = visibility;
+    };
+    await this.Evaluate(Show, 'hidden');
+    const png = await this.tab.Screenshot();
+    await this.Evaluate(Show, '');
+    return png;
   }
 
   async WaitFor(what, condition, deadline = kDeadline) {
@@ -157,7 +529,7 @@ export class ProgramPage {
       await this.WaitFor(what, async () => test((shot = await this.Shot())), deadline);
     } catch (error) {
       const file = join(tmpdir(), `pen-web-${this.name}-${Date.now()}.png`);
-      await this.page.screenshot({ path: file }).catch(() => {});
+      await this.tab.Screenshot().then((png) => writeFile(file, png)).catch(() => {});
       error.message += ` (the page as it was: ${file})`;
       throw error;
     }
@@ -171,30 +543,33 @@ export class ProgramPage {
   }
 
   async Click(x, y) {
-    await this.page.mouse.move(x, y);
-    await this.page.mouse.down();
-    await this.page.mouse.up();
+    await this.Move(x, y);
+    await this.tab.MouseDown();
+    await this.tab.MouseUp();
   }
 
+  // A press, steps moves on the straight line, a release at the end.
   async Drag(x0, y0, x1, y1, steps = 8) {
-    await this.page.mouse.move(x0, y0);
-    await this.page.mouse.down();
-    await this.page.mouse.move(x1, y1, { steps });
-    await this.page.mouse.up();
+    await this.Move(x0, y0);
+    await this.tab.MouseDown();
+    for (let i = 1; i <= steps; ++i) {
+      await this.Move(x0 + ((x1 - x0) * i) / steps, y0 + ((y1 - y0) * i) / steps);
+    }
+    await this.tab.MouseUp();
   }
 
   async Move(x, y) {
-    await this.page.mouse.move(x, y);
+    await this.tab.MouseMove(x, y);
   }
 
   async Key(key) {
-    await this.page.keyboard.press(key);
+    await this.tab.Press(key);
   }
 
-  // A key as the browser delivers it with Caps Lock on: the DevTools protocol has no lock keys,
-  // so the event is made on the page, with its modifier state.
+  // A key as the browser delivers it with Caps Lock on: neither protocol has lock keys, so the
+  // event is made on the page, with its modifier state.
   async KeyWithCapsLock(letter) {
-    await this.page.evaluate((l) => {
+    await this.Evaluate((l) => {
       const init = { key: l.toUpperCase(), code: `Key${l.toUpperCase()}`, keyCode: l.toUpperCase().charCodeAt(0),
                      which: l.toUpperCase().charCodeAt(0), modifierCapsLock: true, bubbles: true, cancelable: true };
       window.dispatchEvent(new KeyboardEvent('keydown', init));
@@ -203,13 +578,15 @@ export class ProgramPage {
   }
 
   // Everything the page has taken in has been handled once a frame shows the tool it was sent
-  // last: a tool key after the input under test, and a wait for the tool bar to show it.
+  // last: with the tool key already chosen, the other tool's key and then its own after the
+  // input under test, and a wait for the tool bar to show each. (The bar as it looks before
+  // would not do: a frame may not show the input handled last yet.)
   async SettleWithTool(key) {
-    const before = Region(await this.Shot(), this.ToolBarRect());
-    await this.Key(key === 'p' ? 'v' : 'p');
-    await this.WaitForShot('the tool to change', (s) => !SamePixels(Region(s, this.ToolBarRect()), before));
+    const other = key === 'p' ? 'v' : 'p';
+    await this.Key(other);
+    await this.WaitForShot(`the tool bar showing ${other}`, (s) => ToolShown(s) === other);
     await this.Key(key);
-    await this.WaitForShot('the tool to change back', (s) => SamePixels(Region(s, this.ToolBarRect()), before));
+    await this.WaitForShot(`the tool bar showing ${key}`, (s) => ToolShown(s) === key);
   }
 
   ToolBarRect() {
@@ -217,18 +594,18 @@ export class ProgramPage {
   }
 
   async Ended() {
-    return this.page.evaluate(() => {
+    return this.Evaluate(() => {
       const e = document.getElementById('ended');
       return e.hidden ? null : { status: Number(e.dataset.status), text: e.textContent };
     });
   }
 
   async DialogsShown() {
-    return this.page.evaluate(() => Number(document.getElementById('dialog').dataset.shown || 0));
+    return this.Evaluate(() => Number(document.getElementById('dialog').dataset.shown || 0));
   }
 
   async Dialog() {
-    return this.page.evaluate(() => {
+    return this.Evaluate(() => {
       const d = document.getElementById('dialog');
       if (d.hidden) return null;
       return {
@@ -239,11 +616,20 @@ export class ProgramPage {
   }
 }
 
+// The tool the tool bar at the lower left shows chosen ('p', the pen, or 'v', the select tool):
+// the chosen one's icon stands on grey, the other's on black.
+export function ToolShown(shot, height = kHeight) {
+  const Grey = (c) => c.r >= 64 && c.r <= 192 && c.g === c.r && c.b === c.r;
+  const lit = [0, 32].map((x) => Count(shot, { x: x + 2, y: height - 30, width: 28, height: 28 }, Grey));
+  if (Math.max(...lit) < 200 || Math.min(...lit) > 100) return null;
+  return lit[0] > lit[1] ? 'p' : 'v';
+}
+
 export function Sleep(ms) {
   return new Promise((done) => setTimeout(done, ms));
 }
 
-// Screenshots as Chromium writes them: 8-bit RGB or RGBA, not interlaced.
+// Screenshots as the engines write them: 8-bit RGB or RGBA, not interlaced.
 export function DecodePng(buffer) {
   let offset = 8;
   let width = 0, height = 0, channels = 0;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The browser tests: builds the pages (scripts/web.sh --build) and the desktop programs they are
-# compared with, installs the pinned puppeteer-core from the lock file, and runs the tests with
-# Node's test runner in headless Chromium.
+# compared with, installs the pinned puppeteer-core and selenium-webdriver from the lock file,
+# and runs the tests with Node's test runner in Chromium, Firefox ESR and WebKit.
 #   tests/web/run.sh [TEST FILE...]      all of tests/web/*.test.mjs by default
+#   PEN_WEB_ENGINES=chromium,webkit ...  the tests that run in every engine in these only
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)

@@ -12,6 +12,8 @@ void PenWebFillPage(void);
 void PenWebLeavePage(void);
 void PenWebSetCanvas(int width, int height);
 void PenWebForceExit(int status);
+int PenWebWindowWidth(void);
+int PenWebWindowHeight(void);
 }
 
 // A page cannot close itself, and exit() leaves the redraw timer running: the runtime ends for
@@ -27,10 +29,20 @@ void PenWebInit(int* argc, char** argv) {
     PenWebInstallInput();
 }
 
-// A canvas has no frame around it.
+// A canvas has no frame around it, and the window is measured in CSS pixels, not in those of
+// the canvas's drawing buffer.
 int PenWebGet(GLenum what) {
-    if (what == GLUT_WINDOW_BORDER_WIDTH || what == GLUT_WINDOW_HEADER_HEIGHT) return 0;
-    return glutGet(what);
+    switch (what) {
+        case GLUT_WINDOW_BORDER_WIDTH:
+        case GLUT_WINDOW_HEADER_HEIGHT:
+            return 0;
+        case GLUT_WINDOW_WIDTH:
+            return PenWebWindowWidth();
+        case GLUT_WINDOW_HEIGHT:
+            return PenWebWindowHeight();
+        default:
+            return glutGet(what);
+    }
 }
 
 // Full screen is the canvas filling the page; the browser's own full screen needs a user's

@@ -1,42 +1,185 @@
-// The browser side of glut_bridge.cpp: keys as the desktop's GLUT delivers them, and the canvas
-// either filling the page (the programs' full screen) or at a fixed size.
+// The browser side of glut_bridge.cpp: pointer input and keys as the desktop's GLUT delivers
+// them, the canvas laid out on the page, and the page told when the program cannot run.
+//
+// The program's window is measured in CSS pixels: its size, the reshape sizes and the pointer
+// positions. The canvas's drawing buffer has the screen's own pixels, so the renderer scales the
+// viewport the program sets by their ratio (PenWebSetViewportScale in gl_bridge.cpp).
 mergeInto(LibraryManager.library, {
-  $PenWeb__deps: ['$GLUT', '$Browser'],
+  $PenWeb__deps: ['$GLUT', '$Browser', 'emscripten_force_exit'],
   $PenWeb: {
+    // The program's window, whether it fills the page, and its size before it did.
+    width: 640,
+    height: 480,
     fill: false,
-    windowed: [0, 0],
+    windowed: [640, 480],
+    ratio: 0,
+    ratioFrame: 0,
+    // The primary pointer that pressed on the canvas, the GLUT buttons it holds, and where the
+    // program last saw it.
+    pointer: null,
+    buttons: 0,
+    x: -1,
+    y: -1,
+    listeners: [],
 
-    layout: function(width, height) {
+    // GLUT's button of each bit of PointerEvent.buttons (left, right, middle, back, forward):
+    // back and forward as the desktop's GLUT numbers the X server's buttons 8 and 9.
+    glutButtons: [0, 2, 1, 7, 8],
+
+    pageSize: function() {
+      var page = document.documentElement;
+      return [page.clientWidth, page.clientHeight];
+    },
+
+    // Sizes the canvas for the window (scaled down whole where the page is smaller) and its
+    // drawing buffer for the screen, and tells the program.
+    layout: function() {
       if (ABORT) return;
-      Browser.setCanvasSize(width, height, true);
+      var canvas = Module['canvas'];
+      var page = PenWeb.pageSize();
+      if (PenWeb.fill) {
+        PenWeb.width = Math.max(1, page[0]);
+        PenWeb.height = Math.max(1, page[1]);
+      }
+      var scale = PenWeb.fill ? 1 : Math.min(1, page[0] / PenWeb.width, page[1] / PenWeb.height);
+      var cssWidth = PenWeb.width * scale;
+      var cssHeight = PenWeb.height * scale;
+      var ratio = window.devicePixelRatio || 1;
+      canvas.style.width = cssWidth + 'px';
+      canvas.style.height = cssHeight + 'px';
+      var width = Math.max(1, Math.round(cssWidth * ratio));
+      var height = Math.max(1, Math.round(cssHeight * ratio));
+      if (canvas.width !== width) canvas.width = width;
+      if (canvas.height !== height) canvas.height = height;
+      PenWeb.ratio = ratio;
+      if (Module.ctx) _PenWebSetViewportScale(width / PenWeb.width);
       if (GLUT.reshapeFunc) {
-        {{{ makeDynCall('vii', 'GLUT.reshapeFunc') }}}(width, height);
+        {{{ makeDynCall('vii', 'GLUT.reshapeFunc') }}}(PenWeb.width, PenWeb.height);
       }
     },
 
-    fillPage: function() {
-      if (PenWeb.fill) PenWeb.layout(window.innerWidth, window.innerHeight);
+    // Browser zoom and a move to another screen change the ratio without always resizing the
+    // page, or telling a query on it at once: every frame looks.
+    watchRatio: function() {
+      if ((window.devicePixelRatio || 1) !== PenWeb.ratio) PenWeb.layout();
+      PenWeb.ratioFrame = window.requestAnimationFrame(PenWeb.watchRatio);
+    },
+
+    listen: function(target, type, handler, options) {
+      target.addEventListener(type, handler, options);
+      PenWeb.listeners.push([target, type, handler, options]);
+    },
+
+    // Where the pointer is in the window's own pixels.
+    moveTo: function(event) {
+      var rect = Module['canvas'].getBoundingClientRect();
+      var x = Math.floor((event.clientX - rect.left) * PenWeb.width / rect.width);
+      var y = Math.floor((event.clientY - rect.top) * PenWeb.height / rect.height);
+      Browser.mouseX = x;
+      Browser.mouseY = y;
+      if (x === PenWeb.x && y === PenWeb.y) return false;
+      PenWeb.x = x;
+      PenWeb.y = y;
+      return true;
+    },
+
+    motion: function() {
+      var callback = PenWeb.buttons !== 0 ? GLUT.motionFunc : GLUT.passiveMotionFunc;
+      if (callback) {{{ makeDynCall('vii', 'callback') }}}(PenWeb.x, PenWeb.y);
+    },
+
+    // Hands the program a press or release for every button whose state differs from held.
+    setButtons: function(held) {
+      for (var bit = 0; bit < PenWeb.glutButtons.length; ++bit) {
+        var mask = 1 << bit;
+        if ((held & mask) === (PenWeb.buttons & mask)) continue;
+        PenWeb.buttons ^= mask;
+        if (GLUT.mouseFunc && !ABORT) {
+          {{{ makeDynCall('viiii', 'GLUT.mouseFunc') }}}(PenWeb.glutButtons[bit],
+                                                        (held & mask) ? 0 : 1 /* GLUT_DOWN, GLUT_UP */,
+                                                        PenWeb.x, PenWeb.y);
+        }
+      }
+      if (PenWeb.buttons === 0) PenWeb.pointer = null;
+    },
+
+    // Mouse, touch and pen alike. A second finger is not the primary pointer and does nothing;
+    // a pointer that pressed elsewhere is not the program's until it lets go. A button pressed
+    // or released while another is held comes as a move.
+    onPointer: function(event) {
+      if (!event.isPrimary || ABORT) return;
+      var type = event.type;
+      if (type === 'pointerdown') {
+        event.preventDefault();
+        if (PenWeb.pointer === null) PenWeb.pointer = event.pointerId;
+      }
+      var own = PenWeb.pointer === event.pointerId;
+      if (!own && (PenWeb.pointer !== null || event.buttons !== 0)) return;
+      GLUT.saveModifiers(event);
+      if (PenWeb.moveTo(event)) PenWeb.motion();
+      if (!own) return;
+      PenWeb.setButtons(type === 'pointercancel' ? 0 : event.buttons);
+      // The drag goes on outside the canvas, as the desktop grabs the pointer. Chromium lets go
+      // of a mouse when a second button changes, so the capture is taken again.
+      if (PenWeb.pointer !== null && !Module['canvas'].hasPointerCapture(event.pointerId)) {
+        try {
+          Module['canvas'].setPointerCapture(event.pointerId);
+        } catch (e) {
+          // A pointer that is no longer down cannot be captured, and needs no capture.
+        }
+      }
+    },
+
+    // The wheel, and what the browser does by default on a canvas, do nothing.
+    refuse: function(event) {
+      event.preventDefault();
+    },
+
+    // The runtime ends for good; its timers stop by themselves, these do not.
+    stopInput: function() {
+      var listeners = {keydown: 'onKeydown', keyup: 'onKeyup'};
+      for (var type in listeners) window.removeEventListener(type, GLUT[listeners[type]], true);
+      PenWeb.listeners.forEach(function(l) { l[0].removeEventListener(l[1], l[2], l[3]); });
+      PenWeb.listeners = [];
+      window.cancelAnimationFrame(PenWeb.ratioFrame);
+    },
+
+    // What the page says when the program cannot go on (its words are the page's).
+    report: function(problem) {
+      if (Module['reportProblem']) Module['reportProblem'](problem);
+    },
+
+    onContextLost: function() {
+      PenWeb.report('context-lost');
+      PenWeb.stopInput();
+      try {
+        _emscripten_force_exit(1);
+      } catch (e) {
+        if (!(e instanceof ExitStatus)) throw e;
+      }
     },
   },
 
   PenWebInstallInput__deps: ['$PenWeb'],
   PenWebInstallInput: function() {
-    // The browser's GLUT hands the motion callbacks the position before the move.
-    window.removeEventListener('mousemove', GLUT.onMousemove, true);
-    GLUT.onMousemove = function(event) {
-      var lastX = Browser.mouseX;
-      var lastY = Browser.mouseY;
-      Browser.calculateMouseEvent(event);
-      if (Browser.mouseX == lastX && Browser.mouseY == lastY) return;
-      var callback = GLUT.buttons == 0 ? (event.target == Module['canvas'] ? GLUT.passiveMotionFunc : 0)
-                                       : GLUT.motionFunc;
-      if (callback) {
-        event.preventDefault();
-        GLUT.saveModifiers(event);
-        {{{ makeDynCall('vii', 'callback') }}}(Browser.mouseX, Browser.mouseY);
-      }
-    };
-    window.addEventListener('mousemove', GLUT.onMousemove, true);
+    // GLUT's own pointer listeners follow the mouse only, and a touch only where the page had
+    // ontouchstart when it started; they go, and the canvas's pointer events take their place.
+    var glutListeners = {mousemove: 'onMousemove', mousedown: 'onMouseButtonDown',
+                         mouseup: 'onMouseButtonUp', mousewheel: 'onMouseWheel',
+                         DOMMouseScroll: 'onMouseWheel', touchstart: 'touchHandler',
+                         touchmove: 'touchHandler', touchend: 'touchHandler'};
+    for (var type in glutListeners) {
+      window.removeEventListener(type, GLUT[glutListeners[type]], true);
+    }
+    var canvas = Module['canvas'];
+    ['pointerdown', 'pointermove', 'pointerup', 'pointercancel'].forEach(function(type) {
+      PenWeb.listen(canvas, type, PenWeb.onPointer);
+    });
+    ['wheel', 'contextmenu', 'selectstart', 'dragstart', 'auxclick'].forEach(function(type) {
+      PenWeb.listen(canvas, type, PenWeb.refuse, {passive: false});
+    });
+    PenWeb.listen(window, 'resize', PenWeb.layout);
+    PenWeb.watchRatio();
 
     // Backspace and Delete are characters (8 and 127) on the desktop, not special keys, and Caps
     // Lock turns letters to capitals there.
@@ -57,61 +200,100 @@ mergeInto(LibraryManager.library, {
       }
       return key;
     };
-    window.addEventListener('resize', PenWeb.fillPage);
-    // The page's own controls: F11 where the browser keeps the key for itself.
+    // The page's own controls: keys a touch screen has not, and F11, which the browser keeps
+    // for itself.
+    Module['pressKey'] = function(key) {
+      if (GLUT.keyboardFunc && !ABORT) {
+        GLUT.modifiers = 0;
+        {{{ makeDynCall('viii', 'GLUT.keyboardFunc') }}}(key, Browser.mouseX, Browser.mouseY);
+      }
+    };
     Module['pressSpecialKey'] = function(key) {
       if (GLUT.specialFunc && !ABORT) {
+        GLUT.modifiers = 0;
         {{{ makeDynCall('viii', 'GLUT.specialFunc') }}}(key, Browser.mouseX, Browser.mouseY);
       }
     };
   },
 
+  // A window needs WebGL: without it the page says so, and the program ends before it draws.
+  // The exit unwinds through main, which returns quietly.
+  PenWebCreateWindow__deps: ['$PenWeb', 'glutCreateWindow'],
+  PenWebCreateWindow: function(title) {
+    var id = _glutCreateWindow(title);
+    if (id === 0) {
+      PenWeb.report('no-webgl');
+      PenWeb.stopInput();
+      _emscripten_force_exit(1);
+    }
+    PenWeb.listen(Module['canvas'], 'webglcontextlost', PenWeb.onContextLost);
+    return id;
+  },
+
   // Ends the runtime for good (the page hears of it through onExit) and returns to the caller,
   // which returns at once: the exit unwinds by throwing, which is not to reach the browser as an
   // uncaught exception from a key handler.
-  PenWebForceExit__deps: ['emscripten_force_exit', '$PenWeb'],
+  PenWebForceExit__deps: ['$PenWeb'],
   PenWebForceExit: function(status) {
     try {
       _emscripten_force_exit(status);
     } catch (e) {
       if (!(e instanceof ExitStatus)) throw e;
     }
-    // The timers stop by themselves once the runtime has ended; GLUT's input listeners call the
-    // program directly and must go.
-    var listeners = {keydown: 'onKeydown', keyup: 'onKeyup', mousemove: 'onMousemove',
-                     mousedown: 'onMouseButtonDown', mouseup: 'onMouseButtonUp',
-                     mousewheel: 'onMouseWheel', DOMMouseScroll: 'onMouseWheel'};
-    for (var type in listeners) window.removeEventListener(type, GLUT[listeners[type]], true);
-    window.removeEventListener('resize', PenWeb.fillPage);
+    PenWeb.stopInput();
   },
 
   // GLUT's own main loop unwinds the stack by throwing, which after the Error box has resumed
   // the program would reach the browser as an uncaught exception. The loop is the browser's
   // anyway: this starts the frames and returns, and main returns with the runtime kept alive.
-  PenWebMainLoop__deps: ['glutReshapeWindow', 'glutPostRedisplay'],
+  PenWebMainLoop__deps: ['$PenWeb', 'glutPostRedisplay'],
   PenWebMainLoop: function() {
-    _glutReshapeWindow(Module['canvas'].width, Module['canvas'].height);
+    PenWeb.layout();
     _glutPostRedisplay();
+  },
+
+  // The start-up window, laid out before the program asks for the page.
+  PenWebInitWindowSize__deps: ['$PenWeb'],
+  PenWebInitWindowSize: function(width, height) {
+    GLUT.initWindowWidth = width;
+    GLUT.initWindowHeight = height;
+    PenWeb.width = width;
+    PenWeb.height = height;
+    PenWeb.layout();
+  },
+
+  PenWebWindowWidth__deps: ['$PenWeb'],
+  PenWebWindowWidth: function() {
+    return PenWeb.width;
+  },
+
+  PenWebWindowHeight__deps: ['$PenWeb'],
+  PenWebWindowHeight: function() {
+    return PenWeb.height;
   },
 
   PenWebFillPage__deps: ['$PenWeb'],
   PenWebFillPage: function() {
-    if (!PenWeb.fill) PenWeb.windowed = [Module['canvas'].width, Module['canvas'].height];
+    if (!PenWeb.fill) PenWeb.windowed = [PenWeb.width, PenWeb.height];
     PenWeb.fill = true;
-    PenWeb.fillPage();
+    PenWeb.layout();
   },
 
-  // Back to the size the canvas had before it filled the page.
+  // Back to the size the window had before it filled the page.
   PenWebLeavePage__deps: ['$PenWeb'],
   PenWebLeavePage: function() {
     if (!PenWeb.fill) return;
     PenWeb.fill = false;
-    PenWeb.layout(PenWeb.windowed[0], PenWeb.windowed[1]);
+    PenWeb.width = PenWeb.windowed[0];
+    PenWeb.height = PenWeb.windowed[1];
+    PenWeb.layout();
   },
 
   PenWebSetCanvas__deps: ['$PenWeb'],
   PenWebSetCanvas: function(width, height) {
     PenWeb.fill = false;
-    PenWeb.layout(width, height);
+    PenWeb.width = width;
+    PenWeb.height = height;
+    PenWeb.layout();
   },
 });

@@ -5,6 +5,9 @@
 
 void AnnounceWindow() {}
 
+void PrepareGlutStart(int, char**) {}
+void GlutStarted() {}
+
 bool WindowManagerDoesFullScreen() {
     return false;
 }

@@ -1,6 +1,6 @@
 // The browser's GLUT, with the calls whose browser behaviour differs from the desktop's routed
-// through the web layer (glut_bridge.cpp): the page-filling "full screen" and the window
-// values a page has no frame for.
+// through the web layer (glut_bridge.cpp): the page-filling "full screen", the window values a
+// page has no frame for, the window measured in CSS pixels, and a window WebGL cannot give.
 #pragma once
 
 #include <GL/glut.h>
@@ -18,6 +18,8 @@ extern "C" {
 
 void PenWebInit(int* argc, char** argv);
 int PenWebGet(GLenum what);
+void PenWebInitWindowSize(int width, int height);
+int PenWebCreateWindow(const char* title);
 void PenWebFullScreen(void);
 void PenWebLeaveFullScreen(void);
 void PenWebReshapeWindow(int width, int height);
@@ -33,6 +35,8 @@ void PenWebSwapBuffers(void);
 #ifndef PEN_WEB_GL_BRIDGE
 #define glutInit PenWebInit
 #define glutGet PenWebGet
+#define glutInitWindowSize PenWebInitWindowSize
+#define glutCreateWindow PenWebCreateWindow
 #define glutFullScreen PenWebFullScreen
 #define glutLeaveFullScreen PenWebLeaveFullScreen
 #define glutReshapeWindow PenWebReshapeWindow

@@ -1,0 +1,98 @@
+// What the page says when the program cannot run: a browser without WebGL, a drawing surface
+// lost while it runs, and a script or module that does not arrive whole.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { join } from 'node:path';
+
+import {
+  kPrograms, kSite, LaunchBrowser, ProgramPage, ServeProgramWith, ServeSite, Sleep, UnexpectedConsole,
+  WithBrowserAndSite,
+} from './harness.mjs';
+
+const Problem = (page) => page.page.evaluate(() => {
+  const p = document.getElementById('problem');
+  return p.hidden ? null : {
+    kind: p.dataset.problem, text: document.getElementById('problem-text').textContent,
+    reload: !document.getElementById('problem-reload').hidden,
+    controls: !document.getElementById('controls').hidden,
+  };
+});
+
+async function WaitForProblem(page) {
+  await page.WaitFor('the page\'s message', async () => (await Problem(page)) !== null);
+  // Whatever would fail after it has had the time to.
+  await Sleep(300);
+  return Problem(page);
+}
+
+const name = kPrograms[0];
+const wasm = await readFile(join(kSite, name, `${name}.wasm`));
+
+describe('without WebGL', () => {
+  let browser, site;
+  before(async () => {
+    browser = await LaunchBrowser({ extraArgs: ['--disable-3d-apis'] });
+    site = await ServeSite();
+  });
+  after(async () => {
+    await browser?.close();
+    site?.server.close();
+  });
+
+  for (const program of kPrograms) {
+    test(`${program} says in words that WebGL is missing, with no page error`, async () => {
+      const page = await ProgramPage.Open(browser, site.url, program, { waitForToolBar: false });
+      const problem = await WaitForProblem(page);
+      assert.equal(problem.kind, 'no-webgl');
+      assert.match(problem.text, new RegExp(`^${program} draws with WebGL`));
+      assert.match(problem.text, /Turn on hardware acceleration/);
+      assert.equal(problem.controls, false, 'the controls stay, with nothing to control');
+      assert.equal(await page.Ended(), null, 'the end of the program hid the message');
+      assert.deepEqual(page.errors, []);
+      assert.deepEqual(UnexpectedConsole(page.console), []);
+      await page.Close();
+    });
+  }
+});
+
+describe('with WebGL', () => {
+  const env = WithBrowserAndSite();
+
+  test('a lost drawing surface is said so and the Reload button starts the program again', async () => {
+    const page = await ProgramPage.Open(env.browser, env.site.url, kPrograms[0]);
+    await page.page.evaluate(() => Module.ctx.getExtension('WEBGL_lose_context').loseContext());
+    const problem = await WaitForProblem(page);
+    assert.equal(problem.kind, 'context-lost');
+    assert.ok(problem.reload);
+    assert.deepEqual(page.errors, []);
+    assert.deepEqual(UnexpectedConsole(page.console), []);
+    await Promise.all([page.page.waitForNavigation(), page.page.click('#problem-reload')]);
+    await page.WaitForToolBar();
+    assert.equal(await Problem(page), null);
+    await page.Close();
+  });
+
+  // Each case: the files of the program's folder replaced.
+  const cases = [
+    ['a script the server does not have', { [`${name}.js`]: null }],
+    ['a module cut short', { [`${name}.wasm`]: wasm.subarray(0, wasm.length >> 1) }],
+    ['a module that is not one', { [`${name}.wasm`]: 'not found\n' }],
+  ];
+  for (const [what, files] of cases) {
+    test(`${what} is said so, with no page error`, async () => {
+      const served = await ServeProgramWith(name, files);
+      try {
+        const page = await ProgramPage.Open(env.browser, served.url, name, { waitForToolBar: false });
+        const problem = await WaitForProblem(page);
+        assert.equal(problem.kind, 'load');
+        assert.match(problem.text, new RegExp(`^${name} could not be loaded`));
+        assert.ok(problem.reload);
+        assert.deepEqual(page.errors, []);
+        await page.Close();
+      } finally {
+        served.server.close();
+      }
+    });
+  }
+});
