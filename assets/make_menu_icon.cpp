@@ -1,5 +1,6 @@
 // make-menu-icon NAME CLASS FOLDER SOURCE: renders the program's icon drawing (DrawMenuIcon,
-// linked in from programs/NAME/) as FOLDER/NAME-S.png for each menu size S, and writes SOURCE,
+// linked in from programs/NAME/) as FOLDER/NAME-S.png for each menu size S and each size a web
+// app's manifest asks for, and writes SOURCE,
 // the C++ file that gives the program its window's WM_CLASS (NAME, CLASS) and icon
 // (kWindowIdentity), so that the window icon's pixels are compiled into the program instead of
 // read at run time.
@@ -7,6 +8,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@ namespace {
 // The sizes of the themed menu icons, and those of the window icon (task bars, window lists and
 // switchers pick the nearest).
 constexpr int kMenuSizes[] = {48, 64, 128, 256};
+// The sizes a browser wants of an installable page's icons: a home screen's and a splash's.
+constexpr int kWebAppSizes[] = {192, 512};
 constexpr int kWindowIconSizes[] = {16, 32, 48};
 
 bool WritePng(const std::string& path, int side, const std::vector<uint8_t>& rgba) {
@@ -81,7 +85,9 @@ int main(int argc, char** argv) {
     }
     const std::string name = argv[1];
     const std::string folder = argv[3];
-    for (int side : kMenuSizes) {
+    std::vector<int> sides(std::begin(kMenuSizes), std::end(kMenuSizes));
+    sides.insert(sides.end(), std::begin(kWebAppSizes), std::end(kWebAppSizes));
+    for (int side : sides) {
         const std::string path = folder + "/" + name + "-" + std::to_string(side) + ".png";
         if (!WritePng(path, side, Render(side))) {
             std::fprintf(stderr, "make-menu-icon: cannot write %s\n", path.c_str());

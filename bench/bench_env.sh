@@ -1,6 +1,7 @@
 # Sourced by the bench scripts: builds the bench targets in Release and starts a private Xvfb.
-#   pen_bench_build         configures and builds into $build (PEN_BENCH_BUILD, or build-bench):
-#                           Release with the benchmarks on, and the tests off in a new folder
+#   pen_bench_build [ARG...]  configures and builds into $build (PEN_BENCH_BUILD, or build-bench):
+#                           Release with the benchmarks on, and the tests off in a new folder;
+#                           the arguments go to cmake
 #   pen_start_xvfb WORKDIR  starts Xvfb on a display it picks itself, exports DISPLAY, and stops
 #                           it when the script exits (together with removing WORKDIR)
 # The screen is the size the scenes are laid out for (kSceneWidth x kSceneHeight in scene.h).
@@ -9,7 +10,8 @@ pen_bench_build() {
     build=${PEN_BENCH_BUILD:-$top/build-bench}
     local fresh=()
     [ -f "$build/CMakeCache.txt" ] || fresh=(-DBUILD_TESTING=OFF)
-    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPEN_BENCH=ON "${fresh[@]}" >/dev/null
+    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPEN_BENCH=ON "${fresh[@]}" "$@" \
+        >/dev/null
     cmake --build "$build" -j"$(nproc)" >/dev/null
 }
 

@@ -33,9 +33,24 @@ function(add_pen_web_page name)
                                            LINK_DEPENDS ${PEN_WEB_DIR}/glut_bridge.js)
   set(PROGRAM ${name})
   set(SCRIPT ${name})
-  configure_file(${CMAKE_SOURCE_DIR}/web/program.html ${PEN_WEB_SITE}/${name}/index.html @ONLY)
+  set(OFFLINE true)
+  set(dir ${PEN_WEB_SITE}/${name})
+  configure_file(${CMAKE_SOURCE_DIR}/web/program.html ${dir}/index.html @ONLY)
+  # Installable: the manifest names the program and gives its menu icon at the sizes a browser
+  # asks for, drawn by the same native build as the index page's pictures.
+  include(${CMAKE_SOURCE_DIR}/programs/${name}/about.cmake)
+  set(DESCRIPTION "${program_comment}")
+  configure_file(${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${dir}/manifest.webmanifest @ONLY)
+  foreach(size ${PEN_WEB_APP_ICON_SIZES})
+    set(icon ${PEN_MENU_ICONS}/${name}-${size}.png)
+    if(NOT EXISTS ${icon})
+      message(FATAL_ERROR "${name} has no ${size} pixel menu icon in PEN_MENU_ICONS "
+                          "(${PEN_MENU_ICONS}): scripts/web.sh draws the icons")
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${icon})
+    configure_file(${icon} ${dir}/icon-${size}.png COPYONLY)
+  endforeach()
   if(PEN_ICON_MAKER)
-    set(dir ${PEN_WEB_SITE}/${name})
     add_custom_command(
       OUTPUT ${dir}/white.bmp ${dir}/pen.bmp ${dir}/arrow.bmp
       COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
@@ -43,6 +58,17 @@ function(add_pen_web_page name)
       DEPENDS ${PEN_ICON_MAKER}
       VERBATIM)
     add_custom_target(${name}-pictures ALL DEPENDS ${dir}/white.bmp)
+  endif()
+  # Offline: the service worker's version follows the files it keeps, so it is written after
+  # them on every build (and rewritten only when they changed).
+  add_custom_target(${name}-offline ALL
+    COMMAND ${CMAKE_COMMAND} -DFOLDER=${dir} -DPROGRAM=${name}
+            -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/service_worker.js
+            -P ${CMAKE_SOURCE_DIR}/web/service_worker.cmake
+    VERBATIM)
+  add_dependencies(${name}-offline ${name})
+  if(TARGET ${name}-pictures)
+    add_dependencies(${name}-offline ${name}-pictures)
   endif()
   if(PEN_WEB_BENCH)
     add_pen_web_bench(${name})
@@ -62,7 +88,11 @@ function(add_pen_web_bench name)
                         ${PEN_WEB_SITE}/${name} LINK_DEPENDS ${PEN_WEB_DIR}/glut_bridge.js)
   set(PROGRAM ${name})
   set(SCRIPT ${name}-web-bench)
+  set(OFFLINE false)
   configure_file(${CMAKE_SOURCE_DIR}/web/program.html ${PEN_WEB_SITE}/${name}/bench.html @ONLY)
+  # The floor page draws a capture of the same frame (bench/web_bench.sh puts them in captures/).
+  configure_file(${CMAKE_SOURCE_DIR}/bench/web_floor.html ${PEN_WEB_SITE}/floor.html COPYONLY)
+  configure_file(${CMAKE_SOURCE_DIR}/bench/web_floor.js ${PEN_WEB_SITE}/floor.js COPYONLY)
 endfunction()
 
 # The index page lists the programs in the order the build defines them, each with its picture.

@@ -3,6 +3,7 @@
 #include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <vector>
@@ -10,6 +11,20 @@
 #include "platform/x_props.h"
 
 namespace {
+
+// The window shown with the identity already on it, once it is.
+Window gShownWithIdentity = None;
+// Whether the window has been announced; later maps are none of this file's business.
+bool gAnnounced = false;
+
+void PutIdentity(Display* display, Window window) {
+    XClassHint hint;
+    hint.res_name = const_cast<char*>(kWindowIdentity.instance);
+    hint.res_class = const_cast<char*>(kWindowIdentity.className);
+    XSetClassHint(display, window, &hint);
+    WriteLongs(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL,
+               kWindowIdentity.icon, kWindowIdentity.iconLength);
+}
 
 // A withdrawn window may be shown again once the manager has let it go: WM_STATE gone or
 // Withdrawn, and the window back on the root. Shown sooner, it races the manager: one that
@@ -36,20 +51,31 @@ void WaitUntilLetGo(Display* display, Window window) {
 
 }  // namespace
 
+// GLUT shows its window from inside glutCreateWindow, before the program can name it, and a
+// window manager reads WM_CLASS only when it takes a window on. So the program's first map, which
+// is GLUT's of the program window (nothing else in the process makes windows before it), comes
+// through here and puts the identity on the window first, in the same stream of requests: the
+// manager finds it there from the start. The program defines the function, so GLUT's call reaches
+// it before Xlib's.
+extern "C" int XMapWindow(Display* display, Window window) {
+    static const auto xlibMapWindow =
+        reinterpret_cast<decltype(&XMapWindow)>(dlsym(RTLD_NEXT, "XMapWindow"));
+    if (!gAnnounced && gShownWithIdentity == None) {
+        PutIdentity(display, window);
+        gShownWithIdentity = window;
+    }
+    return xlibMapWindow(display, window);
+}
+
 void AnnounceWindow() {
+    gAnnounced = true;
     Display* display = glXGetCurrentDisplay();
     const Window window = glXGetCurrentDrawable();
-    if (display == nullptr || window == None) return;
-    XClassHint hint;
-    hint.res_name = const_cast<char*>(kWindowIdentity.instance);
-    hint.res_class = const_cast<char*>(kWindowIdentity.className);
-    XSetClassHint(display, window, &hint);
-    WriteLongs(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL,
-               kWindowIdentity.icon, kWindowIdentity.iconLength);
-    // GLUT has already asked for the window to be shown, and a window manager reads WM_CLASS
-    // only when it takes a window on, which may have happened before the lines above reached
-    // the server. Withdrawing the window and showing it again makes the manager take it on
-    // afresh, after the properties are in place; without a manager it is a plain unmap and map.
+    if (display == nullptr || window == None || window == gShownWithIdentity) return;
+    // Shown some other way: the manager may have taken the window on before the identity
+    // reached the server. Withdrawing the window and showing it again makes the manager take it
+    // on afresh, with the identity in place; without a manager it is a plain unmap and map.
+    PutIdentity(display, window);
     XWithdrawWindow(display, window, DefaultScreen(display));
     WaitUntilLetGo(display, window);
     XMapWindow(display, window);

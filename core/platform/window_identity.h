@@ -16,7 +16,8 @@ struct WindowIdentity {
 // This program's identity, made at build time from its name and its icon drawing.
 extern const WindowIdentity kWindowIdentity;
 
-// Puts the identity on the program window just created (the current GL drawable), so that a
-// window manager sees it when it takes the window on. The programs link the X11 version; the
-// tests link a recording one in its place.
+// Sees that the program window just created (the current GL drawable) carries the identity, so
+// that a window manager sees it when it takes the window on: put there as GLUT first showed the
+// window, or now, with the window shown afresh. The programs link the X11 version; the tests link
+// a recording one in its place.
 void AnnounceWindow();

@@ -11,22 +11,13 @@
 
 #include "error_box_fixture.h"
 #include "process.h"
+#include "window_manager_matrix.h"
 
 namespace {
 
 using namespace plain;
 
-struct ManagerCase {
-    const char* name;
-    // The manager's command line; empty for none.
-    std::vector<std::string> command;
-    // A tiling manager sizes the window itself: only toggling and staying on screen hold there.
-    bool tiling;
-};
-
-void PrintTo(const ManagerCase& c, std::ostream* out) {
-    *out << c.name;
-}
+using e2e::ManagerCase;
 
 // A press on the program's window while a box is open, where the full-screen editor would show a
 // node if the press ever reached it.
@@ -128,6 +119,11 @@ TEST_P(WindowManagerTest, FullScreenF11AndTheErrorBox) {
     // What task bars and window lists read: the program's class and its icon.
     EXPECT_EQ(Session().ClassOf(window_),
               (std::vector<std::string>{PEN_PROGRAM_NAME, PEN_WINDOW_CLASS}));
+    if (std::string(GetParam().name) == "openbox") {
+        // The class as the manager read it when it took the window on, which is when managers
+        // match their rules and task bars against it.
+        EXPECT_EQ(Session().Text(window_, "_OB_APP_CLASS"), PEN_WINDOW_CLASS);
+    }
     std::vector<int> iconSides;
     for (const e2e::WindowIcon& icon : Session().IconsOf(window_)) iconSides.push_back(icon.width);
     EXPECT_EQ(iconSides, (std::vector<int>{16, 32, 48}));
@@ -211,17 +207,9 @@ TEST_P(WindowManagerTest, FullScreenF11AndTheErrorBox) {
     EXPECT_TRUE(status.exited && status.code == 0) << status;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Managers, WindowManagerTest,
-    ::testing::Values(ManagerCase{"none", {}, false},
-                      ManagerCase{"openbox", {"openbox", "--sm-disable"}, false},
-                      ManagerCase{"xfwm4", {"xfwm4", "--compositor=off"}, false},
-                      ManagerCase{"metacity", {"metacity", "--replace"}, false},
-                      ManagerCase{"mutter", {"mutter", "--x11", "--replace"}, false},
-                      ManagerCase{"kwin_x11", {"kwin_x11", "--replace"}, false},
-                      ManagerCase{"fluxbox", {"fluxbox"}, false},
-                      ManagerCase{"icewm", {"icewm"}, false},
-                      ManagerCase{"i3", {"i3", "-c", "/dev/null"}, true}),
-    [](const ::testing::TestParamInfo<ManagerCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Managers, WindowManagerTest, ::testing::ValuesIn(e2e::ManagerMatrix()),
+                         [](const ::testing::TestParamInfo<ManagerCase>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace

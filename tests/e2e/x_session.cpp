@@ -538,6 +538,23 @@ std::string XSession::Name(Window window) {
     return result;
 }
 
+std::string XSession::Text(Window window, const std::string& property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string result;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, property.c_str(), False), 0,
+                           1024, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        format == 8 && data != nullptr) {
+        result.assign(reinterpret_cast<char*>(data), count);
+    }
+    if (data != nullptr) XFree(data);
+    return result;
+}
+
 std::vector<std::string> XSession::ClassOf(Window window) {
     XClassHint hint{};
     if (!XGetClassHint(display_, window, &hint)) {

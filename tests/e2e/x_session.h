@@ -190,6 +190,8 @@ public:
     // Descendant of window with WM_NAME name; kNoWindow if there is none.
     Window ChildNamed(Window window, const std::string& name);
     std::string Name(Window window);
+    // A property of 8-bit text (a STRING or UTF8_STRING); empty when the window has none.
+    std::string Text(Window window, const std::string& property);
     // WM_CLASS as instance and class; empty when the window has none.
     std::vector<std::string> ClassOf(Window window);
     // The pictures of _NET_WM_ICON in their order; a picture cut short ends the list.

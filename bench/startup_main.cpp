@@ -1,0 +1,162 @@
+// pen-startup-bench: how long a program takes from exec to its first buffer swap, beside the bare
+// freeglut program that opens the same window, under each window manager of the end-to-end matrix
+// and without one, each on its own private Xvfb.
+//   pen-startup-bench --program PATH [--program PATH...] --bare PATH --shim PATH --pictures DIR
+//                     [--runs N] [--screen WxH] [--verbose] [MANAGER...]
+// The programs and the bare one take turns, the order rotating from run to run, each started in
+// a fresh folder holding the pictures, with the shim (from first_swap.cpp) loaded to take the
+// time of the first swap and end the process there; one start of each is made first and not
+// counted. Prints a row per manager: the median milliseconds of the bare program, and of each
+// program with its ratio to the bare one (several programs compare builds side by side).
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "process.h"
+#include "timing.h"
+#include "window_manager_matrix.h"
+#include "x_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kStartDeadline = 30.0;
+// Lets the manager finish with the last window before the next start.
+constexpr auto kPause = std::chrono::milliseconds(300);
+
+struct Options {
+    std::vector<std::string> programs;
+    std::string bare;
+    std::string shim;
+    std::string pictures;
+    int runs = 7;
+    int width = 1920;
+    int height = 1080;
+    bool verbose = false;
+    std::vector<std::string> managers;
+};
+
+// Milliseconds from just before the exec to the end of the first swap; negative on failure.
+double TimeStart(e2e::XSession& session, const Options& options, const std::string& path) {
+    std::string folder = session.MakeTempFolder();
+    for (const char* name : {"white.bmp", "pen.bmp", "arrow.bmp"}) {
+        std::error_code error;
+        fs::copy_file(fs::path(options.pictures) / name, fs::path(folder) / name, error);
+    }
+    std::string swapFile = folder + "/first-swap";
+    std::vector<std::string> environment =
+        e2e::EnvironmentWith({{"DISPLAY", session.DisplayName()},
+                              {"LD_PRELOAD", options.shim},
+                              {"PEN_FIRST_SWAP_FILE", swapFile}});
+    double start = Now();
+    pid_t pid = e2e::Spawn({path}, environment, folder);
+    int raw = 0;
+    if (pid <= 0 || !e2e::ReapWithin(pid, kStartDeadline, &raw)) {
+        e2e::KillGroup(pid);
+        return -1.0;
+    }
+    std::this_thread::sleep_for(kPause);
+    std::string swapped = e2e::ReadWholeFile(swapFile);
+    return swapped.empty() ? -1.0 : (std::atof(swapped.c_str()) - start) * 1000.0;
+}
+
+void Measure(const e2e::ManagerCase& manager, const Options& options) {
+    if (!manager.command.empty() && e2e::OnPath(manager.command[0]) == manager.command[0]) {
+        std::printf("%-10s not installed\n", manager.name);
+        return;
+    }
+    e2e::WindowManager spec{manager.name, manager.command, true};
+    e2e::XSession session(manager.command.empty() ? nullptr : &spec, options.width, options.height);
+    if (!session.Ready()) {
+        std::printf("%-10s %s\n", manager.name, session.Failure().c_str());
+        return;
+    }
+    // The bare program first, then the programs.
+    std::vector<std::string> sides = {options.bare};
+    sides.insert(sides.end(), options.programs.begin(), options.programs.end());
+    for (const std::string& path : sides) TimeStart(session, options, path);
+    std::vector<std::vector<double>> times(sides.size());
+    for (int run = 0; run < options.runs; ++run) {
+        // Each takes every place in the order in turn, which keeps a drift of the machine out of
+        // the ratios.
+        for (size_t turn = 0; turn < sides.size(); ++turn) {
+            size_t side = (turn + run) % sides.size();
+            double ms = TimeStart(session, options, sides[side]);
+            if (ms < 0) {
+                std::printf("%-10s %s did not swap\n", manager.name, sides[side].c_str());
+                return;
+            }
+            times[side].push_back(ms);
+            if (options.verbose) {
+                std::printf("# %s %s %.1f\n", manager.name, sides[side].c_str(), ms);
+            }
+        }
+    }
+    double bare = Median(times[0]);
+    std::printf("%-10s %8.1f", manager.name, bare);
+    for (size_t side = 1; side < sides.size(); ++side) {
+        double ms = Median(times[side]);
+        std::printf(" %10.1f %6.2f", ms, ms / bare);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (arg == "--program") {
+            options.programs.push_back(value());
+        } else if (arg == "--bare") {
+            options.bare = value();
+        } else if (arg == "--shim") {
+            options.shim = value();
+        } else if (arg == "--pictures") {
+            options.pictures = value();
+        } else if (arg == "--runs") {
+            options.runs = std::atoi(value().c_str());
+        } else if (arg == "--screen") {
+            std::sscanf(value().c_str(), "%dx%d", &options.width, &options.height);
+        } else if (arg == "--verbose") {
+            options.verbose = true;
+        } else {
+            options.managers.push_back(arg);
+        }
+    }
+    if (options.programs.empty() || options.bare.empty() || options.shim.empty() ||
+        options.pictures.empty() || options.runs < 1) {
+        std::fprintf(stderr,
+                     "usage: %s --program PATH [--program PATH...] --bare PATH --shim PATH "
+                     "--pictures DIR [--runs N] [--screen WxH] [--verbose] [MANAGER...]\n",
+                     argv[0]);
+        return 2;
+    }
+    // The programs start in folders of their own.
+    for (std::string* path : {&options.bare, &options.shim, &options.pictures}) {
+        *path = fs::absolute(*path).string();
+    }
+    std::printf("%-10s %8s", "manager", "bare_ms");
+    for (std::string& path : options.programs) {
+        path = fs::absolute(path).string();
+        std::printf(" %10s %6s", "program_ms", "ratio");
+    }
+    std::printf("\n");
+    for (const e2e::ManagerCase& manager : e2e::ManagerMatrix()) {
+        bool chosen = options.managers.empty();
+        for (const std::string& name : options.managers) chosen = chosen || name == manager.name;
+        if (chosen) Measure(manager, options);
+    }
+    return 0;
+}
