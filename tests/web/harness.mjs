@@ -162,14 +162,20 @@ class PuppeteerTab {
   Close() { return this.page.close(); }
 }
 
-class PuppeteerEngine {
-  constructor(name, browser, renderer, display = null, cleanUp = async () => {}) {
-    this.name = name;
+// What the tests see of an engine: its name, renderer (what WebGL's renderer string shows, null
+// where the engine hides it), display (the X display of its window, null when headless),
+// headScript (what the pages it loads must carry first in their head, or null), OpenTab() and
+// Close(); cleanUp ends what the engine needed besides the browser.
+class Engine {
+  constructor({ name, renderer = null, display = null, headScript = null, cleanUp = async () => {} }) {
+    Object.assign(this, { name, renderer, display, headScript, cleanUp });
+  }
+}
+
+class PuppeteerEngine extends Engine {
+  constructor(browser, options) {
+    super(options);
     this.browser = browser;
-    this.renderer = renderer;
-    this.display = display;
-    this.headScript = null;
-    this.cleanUp = cleanUp;
   }
 
   async OpenTab() {
@@ -271,14 +277,10 @@ class WebDriverTab {
   }
 }
 
-class WebDriverEngine {
-  constructor(name, driver, display, cleanUp) {
-    this.name = name;
+class WebDriverEngine extends Engine {
+  constructor(driver, options) {
+    super({ ...options, headScript: kCollector });
     this.driver = driver;
-    this.renderer = null;
-    this.display = display;
-    this.headScript = kCollector;
-    this.cleanUp = cleanUp;
     this.tab = null;
   }
 
@@ -332,7 +334,7 @@ async function LaunchWebKit() {
         args: ['--automation'],
       },
     }).build();
-    const engine = new WebDriverEngine('webkit', driver, x.display, cleanUp);
+    const engine = new WebDriverEngine(driver, { name: 'webkit', display: x.display, cleanUp });
     try {
       // The window's own bars take part of its height: grown by them, the page is kWidth by
       // kHeight. The page takes a new window size some time after the driver has answered.
@@ -360,43 +362,37 @@ async function LaunchWebKit() {
   }
 }
 
-async function LaunchFirefox() {
+// A puppeteer browser with a window on a private Xvfb, which ends with the browser.
+async function LaunchOnXvfb(Launch, options) {
   const x = await StartXvfb();
   try {
-    const browser = await puppeteer.launch({
-      browser: 'firefox',
-      executablePath: process.env.PEN_FIREFOX || '/usr/bin/firefox-esr',
-      headless: false,
-      env: { ...process.env, DISPLAY: x.display },
-    });
-    return new PuppeteerEngine('firefox', browser, /llvmpipe/, x.display, x.Stop);
+    return new PuppeteerEngine(await Launch(x.display), { ...options, display: x.display, cleanUp: x.Stop });
   } catch (error) {
     await x.Stop();
     throw error;
   }
 }
+
+const LaunchFirefox = (display) => puppeteer.launch({
+  browser: 'firefox',
+  executablePath: process.env.PEN_FIREFOX || '/usr/bin/firefox-esr',
+  headless: false,
+  env: { ...process.env, DISPLAY: display },
+});
+
+const kSwiftShader = /SwiftShader/;
 
 export const kEngineNames = ['chromium', 'firefox', 'webkit'];
 export const kEngines = process.env.PEN_WEB_ENGINES ? process.env.PEN_WEB_ENGINES.split(',') : kEngineNames;
 
-async function LaunchChromiumWindow() {
-  const x = await StartXvfb();
-  try {
-    return new PuppeteerEngine('chromium', await LaunchBrowser({ display: x.display }), /SwiftShader/, x.display, x.Stop);
-  } catch (error) {
-    await x.Stop();
-    throw error;
-  }
-}
-
-// One engine: its name, renderer (what WebGL's renderer string shows, null where the engine
-// hides it), display (the X display of its window, null when headless), OpenTab() and Close().
-// Chromium runs headless unless window is asked for; the others always have a window.
+// One engine, as Engine describes it. Chromium runs headless unless window is asked for; the
+// others always have a window.
 export async function LaunchEngine(name, { window = false } = {}) {
-  if (name === 'chromium') {
-    return window ? LaunchChromiumWindow() : new PuppeteerEngine('chromium', await LaunchBrowser(), /SwiftShader/);
+  if (name === 'chromium' && window) {
+    return LaunchOnXvfb((display) => LaunchBrowser({ display }), { name, renderer: kSwiftShader });
   }
-  if (name === 'firefox') return LaunchFirefox();
+  if (name === 'chromium') return new PuppeteerEngine(await LaunchBrowser(), { name, renderer: kSwiftShader });
+  if (name === 'firefox') return LaunchOnXvfb(LaunchFirefox, { name, renderer: /llvmpipe/ });
   if (name === 'webkit') return LaunchWebKit();
   throw new Error(`no engine ${name}`);
 }
@@ -481,7 +477,7 @@ export class ProgramPage {
   static async Open(engineOrBrowser, baseUrl, name, { waitForToolBar = true, at = `${baseUrl}/${name}/` } = {}) {
     const tab = engineOrBrowser.OpenTab
       ? await engineOrBrowser.OpenTab()
-      : await new PuppeteerEngine('chromium', engineOrBrowser, /SwiftShader/).OpenTab();
+      : await new PuppeteerEngine(engineOrBrowser, { name: 'chromium', renderer: kSwiftShader }).OpenTab();
     const p = new ProgramPage(tab, name);
     await tab.Goto(at);
     if (waitForToolBar) await p.WaitForToolBar();
