@@ -7,12 +7,13 @@
 //   webkit    Debian's WebKitGTK MiniBrowser with a window on a private Xvfb, WebGL on Mesa,
 //             through WebKitWebDriver and selenium-webdriver (classic WebDriver)
 // PEN_WEB_ENGINES (say "chromium,webkit") runs the engine-parameterised tests in some of them.
-import { spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { cp, mkdtemp, rm, readFile, copyFile, writeFile, mkdir, readdir } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { constants, tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
 import { inflateSync } from 'node:zlib';
 import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
@@ -309,6 +310,14 @@ async function FreePort() {
   return port;
 }
 
+// WebKitGTK's own browser, in the library's folder of this machine's architecture.
+async function MiniBrowser() {
+  const { stdout } = await promisify(execFile)('dpkg', ['-L', 'libwebkit2gtk-4.1-0']);
+  const binary = stdout.split('\n').find((line) => line.endsWith('/MiniBrowser'));
+  if (!binary) throw new Error('libwebkit2gtk-4.1-0 has no MiniBrowser');
+  return binary;
+}
+
 async function LaunchWebKit() {
   const x = await StartXvfb();
   let driverProcess = null;
@@ -330,7 +339,7 @@ async function LaunchWebKit() {
     const driver = await new Builder().usingServer(url).withCapabilities({
       browserName: 'MiniBrowser',
       'webkitgtk:browserOptions': {
-        binary: process.env.PEN_MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
+        binary: process.env.PEN_MINIBROWSER || await MiniBrowser(),
         args: ['--automation'],
       },
     }).build();
