@@ -1,12 +1,13 @@
 // pen-startup-bench: how long a program takes from exec to its first buffer swap, beside the bare
 // freeglut program that opens the same window, under each window manager of the end-to-end matrix
 // and without one, each on its own private Xvfb.
-//   pen-startup-bench --program PATH --bare PATH --shim PATH --pictures DIR [--runs N]
-//                     [--screen WxH] [--verbose] [MANAGER...]
-// The two alternate, each started in a fresh folder holding the pictures, with the shim (from
-// first_swap.cpp) loaded to take the time of the first swap and end the process there; one
-// start of each is made first and not counted. Prints a row per manager: the median milliseconds
-// of the program and of the bare program, and their ratio.
+//   pen-startup-bench --program PATH [--program PATH...] --bare PATH --shim PATH --pictures DIR
+//                     [--runs N] [--screen WxH] [--verbose] [MANAGER...]
+// The programs and the bare one take turns, the order rotating from run to run, each started in
+// a fresh folder holding the pictures, with the shim (from first_swap.cpp) loaded to take the
+// time of the first swap and end the process there; one start of each is made first and not
+// counted. Prints a row per manager: the median milliseconds of the bare program, and of each
+// program with its ratio to the bare one (several programs compare builds side by side).
 #include <unistd.h>
 
 #include <chrono>
@@ -32,7 +33,7 @@ constexpr double kStartDeadline = 30.0;
 constexpr auto kPause = std::chrono::milliseconds(300);
 
 struct Options {
-    std::string program;
+    std::vector<std::string> programs;
     std::string bare;
     std::string shim;
     std::string pictures;
@@ -78,30 +79,34 @@ void Measure(const e2e::ManagerCase& manager, const Options& options) {
         std::printf("%-10s %s\n", manager.name, session.Failure().c_str());
         return;
     }
-    TimeStart(session, options, options.program);
-    TimeStart(session, options, options.bare);
-    std::vector<double> program;
-    std::vector<double> bare;
+    // The bare program first, then the programs.
+    std::vector<std::string> sides = {options.bare};
+    sides.insert(sides.end(), options.programs.begin(), options.programs.end());
+    for (const std::string& path : sides) TimeStart(session, options, path);
+    std::vector<std::vector<double>> times(sides.size());
     for (int run = 0; run < options.runs; ++run) {
-        // Alternating which goes first keeps a drift of the machine out of the ratio.
-        bool programFirst = run % 2 == 0;
-        for (int side = 0; side < 2; ++side) {
-            bool isProgram = (side == 0) == programFirst;
-            double ms = TimeStart(session, options, isProgram ? options.program : options.bare);
+        // Each takes every place in the order in turn, which keeps a drift of the machine out of
+        // the ratios.
+        for (size_t turn = 0; turn < sides.size(); ++turn) {
+            size_t side = (turn + run) % sides.size();
+            double ms = TimeStart(session, options, sides[side]);
             if (ms < 0) {
-                std::printf("%-10s the %s did not swap\n", manager.name,
-                            isProgram ? "program" : "bare program");
+                std::printf("%-10s %s did not swap\n", manager.name, sides[side].c_str());
                 return;
             }
-            (isProgram ? program : bare).push_back(ms);
+            times[side].push_back(ms);
             if (options.verbose) {
-                std::printf("# %s %s %.1f\n", manager.name, isProgram ? "program" : "bare", ms);
+                std::printf("# %s %s %.1f\n", manager.name, sides[side].c_str(), ms);
             }
         }
     }
-    double p = Median(program);
-    double b = Median(bare);
-    std::printf("%-10s %10.1f %10.1f %7.2f\n", manager.name, p, b, p / b);
+    double bare = Median(times[0]);
+    std::printf("%-10s %8.1f", manager.name, bare);
+    for (size_t side = 1; side < sides.size(); ++side) {
+        double ms = Median(times[side]);
+        std::printf(" %10.1f %6.2f", ms, ms / bare);
+    }
+    std::printf("\n");
     std::fflush(stdout);
 }
 
@@ -113,7 +118,7 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
         if (arg == "--program") {
-            options.program = value();
+            options.programs.push_back(value());
         } else if (arg == "--bare") {
             options.bare = value();
         } else if (arg == "--shim") {
@@ -130,19 +135,24 @@ int main(int argc, char** argv) {
             options.managers.push_back(arg);
         }
     }
-    if (options.program.empty() || options.bare.empty() || options.shim.empty() ||
+    if (options.programs.empty() || options.bare.empty() || options.shim.empty() ||
         options.pictures.empty() || options.runs < 1) {
         std::fprintf(stderr,
-                     "usage: %s --program PATH --bare PATH --shim PATH --pictures DIR [--runs N] "
-                     "[--screen WxH] [--verbose] [MANAGER...]\n",
+                     "usage: %s --program PATH [--program PATH...] --bare PATH --shim PATH "
+                     "--pictures DIR [--runs N] [--screen WxH] [--verbose] [MANAGER...]\n",
                      argv[0]);
         return 2;
     }
     // The programs start in folders of their own.
-    for (std::string* path : {&options.program, &options.bare, &options.shim, &options.pictures}) {
+    for (std::string* path : {&options.bare, &options.shim, &options.pictures}) {
         *path = fs::absolute(*path).string();
     }
-    std::printf("%-10s %10s %10s %7s\n", "manager", "program_ms", "bare_ms", "ratio");
+    std::printf("%-10s %8s", "manager", "bare_ms");
+    for (std::string& path : options.programs) {
+        path = fs::absolute(path).string();
+        std::printf(" %10s %6s", "program_ms", "ratio");
+    }
+    std::printf("\n");
     for (const e2e::ManagerCase& manager : e2e::ManagerMatrix()) {
         bool chosen = options.managers.empty();
         for (const std::string& name : options.managers) chosen = chosen || name == manager.name;

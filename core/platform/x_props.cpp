@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace {
 
 Display* gTrappedDisplay = nullptr;
@@ -119,7 +121,7 @@ bool WindowManagerRunning(Display* display) {
            selfValue.size() == 1 && selfValue[0] == named;
 }
 
-bool WindowManagerSupports(Display* display, Atom hint) {
+bool WindowManagerSupports(Display* display, std::initializer_list<Atom> wanted) {
     if (!WindowManagerRunning(display)) return false;
     Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
     std::vector<unsigned long> hints;
@@ -127,10 +129,9 @@ bool WindowManagerSupports(Display* display, Atom hint) {
     if (!ReadLongs(display, DefaultRootWindow(display), supported, XA_ATOM, &hints, 4096)) {
         return false;
     }
-    for (unsigned long item : hints) {
-        if (item == hint) return true;
-    }
-    return false;
+    return std::all_of(wanted.begin(), wanted.end(), [&](Atom hint) {
+        return std::find(hints.begin(), hints.end(), hint) != hints.end();
+    });
 }
 
 Window TopLevelOf(Display* display, Window window, bool managed) {

@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include <initializer_list>
 #include <vector>
 
 // Holds the X errors of display's requests made during its life, instead of the process-wide
@@ -52,8 +53,8 @@ bool WindowManagerRunning(Display* display);
 // The check window the root names, or None.
 Window CheckWindowNamed(Display* display);
 
-// Whether such a manager runs and lists hint among the conventions it supports.
-bool WindowManagerSupports(Display* display, Atom hint);
+// Whether such a manager runs and lists every one of hints among the conventions it supports.
+bool WindowManagerSupports(Display* display, std::initializer_list<Atom> hints);
 
 // The client's top-level at or above window: the window carrying WM_STATE (a window manager's
 // frames lie above it). Before a manager has marked it, or with no manager at all, the child of
