@@ -10,6 +10,9 @@ mergeInto(LibraryManager.library, {
     // The program's window, whether it fills the page, and its size before it did.
     width: 640,
     height: 480,
+    // The canvas's size on the page, in CSS pixels, from its corner at the page's.
+    cssWidth: 640,
+    cssHeight: 480,
     fill: false,
     windowed: [640, 480],
     ratio: 0,
@@ -47,6 +50,8 @@ mergeInto(LibraryManager.library, {
       var ratio = window.devicePixelRatio || 1;
       canvas.style.width = cssWidth + 'px';
       canvas.style.height = cssHeight + 'px';
+      PenWeb.cssWidth = cssWidth;
+      PenWeb.cssHeight = cssHeight;
       var width = Math.max(1, Math.round(cssWidth * ratio));
       var height = Math.max(1, Math.round(cssHeight * ratio));
       if (canvas.width !== width) canvas.width = width;
@@ -70,11 +75,11 @@ mergeInto(LibraryManager.library, {
       PenWeb.listeners.push([target, type, handler, options]);
     },
 
-    // Where the pointer is in the window's own pixels.
+    // Where the pointer is in the window's own pixels. The page does not scroll, so the canvas's
+    // corner is the page's, and nothing is measured (or made) per event.
     moveTo: function(event) {
-      var rect = Module['canvas'].getBoundingClientRect();
-      var x = Math.floor((event.clientX - rect.left) * PenWeb.width / rect.width);
-      var y = Math.floor((event.clientY - rect.top) * PenWeb.height / rect.height);
+      var x = Math.floor(event.clientX * PenWeb.width / PenWeb.cssWidth);
+      var y = Math.floor(event.clientY * PenWeb.height / PenWeb.cssHeight);
       Browser.mouseX = x;
       Browser.mouseY = y;
       if (x === PenWeb.x && y === PenWeb.y) return false;
