@@ -64,7 +64,10 @@ void SceneSnapshot::Restore(PenApp& app) const {
 uint64_t StateDigest(const PenApp& app) {
     std::unique_ptr<PenApp> copy(new PenApp{});
     std::memcpy(static_cast<void*>(copy.get()), &app, sizeof(PenApp));
+    // What the window system did and is, not the scene: the recording GL has a window manager,
+    // the probe's Xvfb none.
     copy->savedX = copy->savedY = copy->savedWidth = copy->savedHeight = 0;
+    copy->managerFullScreen = false;
     // FNV-1a over the object's bytes.
     uint64_t hash = 14695981039346656037ull;
     const auto* bytes = reinterpret_cast<const unsigned char*>(copy.get());

@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # The programs' speed in the browser: for each program at 100 nodes and at its capacity, the
-# frame's own time (RenderScene and a pixel read back, median) and the frames drawn per second by the
-# 5 ms redraw timer, in headless Chromium with WebGL on SwiftShader, at 1024 by 768 like the
-# desktop probe (bench/run_probe.sh).
+# frame's own time (RenderScene and a pixel read back, median) and its WebGL draws, beside the
+# floor: the same frame, captured on the desktop (NAME-capture), drawn the cheapest correct way
+# WebGL has and timed the same way, in the same rounds; their ratio; the desktop program's own
+# frame on llvmpipe (NAME-probe, under a private Xvfb); the time to the first frame from the
+# page's start, and the frames drawn per second by the 5 ms redraw timer. Headless Chromium with
+# WebGL on SwiftShader, at 1024 by 768 like the desktop probe (bench/run_probe.sh).
 #   bench/web_bench.sh                       every program
 #   bench/web_bench.sh pen-rays:10000 pen-plain:100
-# A benchmark, not a test: run it on a quiet machine.
+# PEN_WEB_BENCH_ROUNDS (3) rounds of every case. A benchmark, not a test: run it on a quiet
+# machine.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/deps.sh"
-pen_install_packages "${PEN_WEB_PACKAGES[@]}"
+. "$top/bench/bench_env.sh"
+pen_install_packages "${PEN_WEB_PACKAGES[@]}" "${PEN_RUN_PACKAGES[@]}" "${PEN_BENCH_PACKAGES[@]}" xvfb
 command -v npm >/dev/null || pen_install_packages npm
 PEN_WEB_BENCH=ON "$top/scripts/web.sh" --build
+pen_bench_build
+pen_start_xvfb "$(mktemp -d /tmp/pen-web-bench-XXXXXX)"
 (cd "$top/tests/web" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
-exec node "$top/bench/web_bench.mjs" "$@"
+PEN_BENCH_BUILD=$build PEN_BENCH_PICTURES=$(pen_picture_dir) node "$top/bench/web_bench.mjs" "$@"

@@ -2,7 +2,10 @@
 // once the program runs, then measured in the browser:
 // - the frame's own time: the scene restored before each frame, RenderScene and one pixel read
 //   back, so the renderer's work is inside the time (median of the frames);
-// - frames drawn per second by the same 5 ms redraw timer the program runs on.
+// - frames drawn per second by the same 5 ms redraw timer the program runs on;
+// - the WebGL draws of one frame, and when the first frame was drawn, from the page's start.
+// With still=1 in the address it draws the scene's frame once instead and leaves it on the
+// canvas, for bench/web_compare.mjs to compare two builds' pictures.
 // The page's address gives the count: NAME/bench.html?nodes=N (or nodes=max); the result is
 // left in Module.benchResult for bench/web_bench.mjs.
 #include <GL/freeglut.h>
@@ -25,7 +28,11 @@ constexpr int kMaxFrames = 300;
 // web_bench.js
 extern "C" {
 int PenBenchRequestedNodes(int capacity);
-void PenBenchReport(int nodes, double frameMs, double framesPerSecond, int frames);
+void PenBenchReport(int nodes, double frameMs, double framesPerSecond, int frames, int draws,
+                    double firstFrameMs);
+int PenBenchDraws();
+bool PenBenchRequestedStill();
+void PenBenchShowStill();
 }
 
 SceneSnapshot* gScene = nullptr;
@@ -34,22 +41,38 @@ double gFrameMs = 0;
 int gDrawn = 0;
 double gStart = 0;
 bool gCounting = false;
+int gDraws = 0;
+double gFirstFrameMs = 0;
+
+bool gStill = false;
+
+// The first frame's end, from the page's start: it is drawn once a pixel of it can be read.
+void NoteFirstFrame() {
+    if (gFirstFrameMs != 0) return;
+    unsigned char pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    gFirstFrameMs = emscripten_get_now();
+}
 
 void Display() {
     gApp->RenderScene();
+    NoteFirstFrame();
 }
 void ReshapeCallback(int width, int height) {
     gApp->Reshape(width, height);
+    NoteFirstFrame();
 }
 
 void Timer(int) {
+    if (gStill && gScene != nullptr) return;
     gApp->RenderScene();
+    NoteFirstFrame();
     if (gCounting) {
         ++gDrawn;
         const double seconds = (emscripten_get_now() - gStart) / 1000.0;
         if (seconds >= kTimedSeconds) {
             gCounting = false;
-            PenBenchReport(gNodes, gFrameMs, gDrawn / seconds, gDrawn);
+            PenBenchReport(gNodes, gFrameMs, gDrawn / seconds, gDrawn, gDraws, gFirstFrameMs);
         }
     }
     glutTimerFunc(kRedrawIntervalMs, Timer, 0);
@@ -59,6 +82,15 @@ void Timer(int) {
 void Measure(int) {
     PrepareScene(*gApp, gNodes, gApp->windowWidth, gApp->windowHeight, kSettleFrames);
     gScene = new SceneSnapshot(*gApp);
+    gScene->Restore(*gApp);
+    if (gStill) {
+        gApp->RenderScene();
+        PenBenchShowStill();
+        return;
+    }
+    PenBenchDraws();
+    gApp->RenderScene();
+    gDraws = PenBenchDraws();
     std::vector<double> times;
     const double end = emscripten_get_now() + kTimedSeconds * 1000.0;
     while (times.size() < static_cast<size_t>(kMinFrames) ||
@@ -86,6 +118,7 @@ int main(int argc, char** argv) {
     glutInit(&argc, argv);
     CreateApp();
     gNodes = std::min(PenBenchRequestedNodes(kMaxNodes), kMaxNodes);
+    gStill = PenBenchRequestedStill();
     glutDisplayFunc(Display);
     glutReshapeFunc(ReshapeCallback);
     glutTimerFunc(kRedrawIntervalMs, Timer, 0);

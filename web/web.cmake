@@ -90,6 +90,9 @@ function(add_pen_web_bench name)
   set(SCRIPT ${name}-web-bench)
   set(OFFLINE false)
   configure_file(${CMAKE_SOURCE_DIR}/web/program.html ${PEN_WEB_SITE}/${name}/bench.html @ONLY)
+  # The floor page draws a capture of the same frame (bench/web_bench.sh puts them in captures/).
+  configure_file(${CMAKE_SOURCE_DIR}/bench/web_floor.html ${PEN_WEB_SITE}/floor.html COPYONLY)
+  configure_file(${CMAKE_SOURCE_DIR}/bench/web_floor.js ${PEN_WEB_SITE}/floor.js COPYONLY)
 endfunction()
 
 # The index page lists the programs in the order the build defines them, each with its picture.

@@ -7,12 +7,13 @@
 //   webkit    Debian's WebKitGTK MiniBrowser with a window on a private Xvfb, WebGL on Mesa,
 //             through WebKitWebDriver and selenium-webdriver (classic WebDriver)
 // PEN_WEB_ENGINES (say "chromium,webkit") runs the engine-parameterised tests in some of them.
-import { spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { cp, mkdtemp, rm, readFile, copyFile, writeFile, mkdir, readdir } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { constants, tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
 import { inflateSync } from 'node:zlib';
 import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
@@ -69,6 +70,17 @@ function Signal(child, name) {
     process.kill(-child.pid, name);
   } catch {
     // The group has gone already.
+  }
+}
+
+// The promise's outcome, or an error once ms have passed without one.
+async function Within(promise, ms, what) {
+  let timer;
+  const late = new Promise((done, fail) => { timer = setTimeout(() => fail(new Error(what)), ms); });
+  try {
+    return await Promise.race([promise, late]);
+  } finally {
+    clearTimeout(timer);
   }
 }
 
@@ -151,14 +163,20 @@ class PuppeteerTab {
   Close() { return this.page.close(); }
 }
 
-class PuppeteerEngine {
-  constructor(name, browser, renderer, display = null, cleanUp = async () => {}) {
-    this.name = name;
+// What the tests see of an engine: its name, renderer (what WebGL's renderer string shows, null
+// where the engine hides it), display (the X display of its window, null when headless),
+// headScript (what the pages it loads must carry first in their head, or null), OpenTab() and
+// Close(); cleanUp ends what the engine needed besides the browser.
+class Engine {
+  constructor({ name, renderer = null, display = null, headScript = null, cleanUp = async () => {} }) {
+    Object.assign(this, { name, renderer, display, headScript, cleanUp });
+  }
+}
+
+class PuppeteerEngine extends Engine {
+  constructor(browser, options) {
+    super(options);
     this.browser = browser;
-    this.renderer = renderer;
-    this.display = display;
-    this.headScript = null;
-    this.cleanUp = cleanUp;
   }
 
   async OpenTab() {
@@ -167,10 +185,13 @@ class PuppeteerEngine {
     return new PuppeteerTab(page);
   }
 
+  // A browser that does not close in time is ended with the processes it started.
   async Close() {
+    const browser = this.browser.process();
     try {
-      await this.browser.close();
+      await Within(this.browser.close(), 15000, `${this.name} did not close`);
     } finally {
+      if (browser && browser.exitCode === null && browser.signalCode === null) Signal(browser, 'SIGKILL');
       await this.cleanUp();
     }
   }
@@ -257,14 +278,10 @@ class WebDriverTab {
   }
 }
 
-class WebDriverEngine {
-  constructor(name, driver, display, cleanUp) {
-    this.name = name;
+class WebDriverEngine extends Engine {
+  constructor(driver, options) {
+    super({ ...options, headScript: kCollector });
     this.driver = driver;
-    this.renderer = null;
-    this.display = display;
-    this.headScript = kCollector;
-    this.cleanUp = cleanUp;
     this.tab = null;
   }
 
@@ -275,9 +292,10 @@ class WebDriverEngine {
     return this.tab;
   }
 
+  // The driver, which ends the browser as it goes, is ended either way.
   async Close() {
     try {
-      await this.driver.quit();
+      await Within(this.driver.quit(), 15000, `${this.name} did not close`);
     } finally {
       await this.cleanUp();
     }
@@ -290,6 +308,14 @@ async function FreePort() {
   const { port } = server.address();
   await new Promise((done) => server.close(done));
   return port;
+}
+
+// WebKitGTK's own browser, in the library's folder of this machine's architecture.
+async function MiniBrowser() {
+  const { stdout } = await promisify(execFile)('dpkg', ['-L', 'libwebkit2gtk-4.1-0']);
+  const binary = stdout.split('\n').find((line) => line.endsWith('/MiniBrowser'));
+  if (!binary) throw new Error('libwebkit2gtk-4.1-0 has no MiniBrowser');
+  return binary;
 }
 
 async function LaunchWebKit() {
@@ -313,19 +339,27 @@ async function LaunchWebKit() {
     const driver = await new Builder().usingServer(url).withCapabilities({
       browserName: 'MiniBrowser',
       'webkitgtk:browserOptions': {
-        binary: process.env.PEN_MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
+        binary: process.env.PEN_MINIBROWSER || await MiniBrowser(),
         args: ['--automation'],
       },
     }).build();
-    const engine = new WebDriverEngine('webkit', driver, x.display, cleanUp);
+    const engine = new WebDriverEngine(driver, { name: 'webkit', display: x.display, cleanUp });
     try {
-      // The window's own bars take part of its height: grown by them, the page is kWidth by kHeight.
+      // The window's own bars take part of its height: grown by them, the page is kWidth by
+      // kHeight. The page takes a new window size some time after the driver has answered.
       const window = driver.manage().window();
-      await window.setRect({ x: 0, y: 0, width: kWidth, height: kHeight });
-      const [w, h] = await driver.executeScript('return [innerWidth, innerHeight]');
-      await window.setRect({ x: 0, y: 0, width: 2 * kWidth - w, height: 2 * kHeight - h });
-      const inner = await driver.executeScript('return [innerWidth, innerHeight]');
-      if (inner[0] !== kWidth || inner[1] !== kHeight) throw new Error(`WebKit's page is ${inner.join('x')}`);
+      const Inner = () => driver.executeScript('return [innerWidth, innerHeight]');
+      for (let tries = 0; ; ++tries) {
+        const [w, h] = await Inner();
+        if (w === kWidth && h === kHeight) break;
+        if (tries === 10) throw new Error(`WebKit's page is ${w}x${h}`);
+        const rect = await window.getRect();
+        await window.setRect({ x: 0, y: 0, width: rect.width + kWidth - w, height: rect.height + kHeight - h });
+        const end = Date.now() + 2000;
+        for (let now = await Inner(); now[0] === w && now[1] === h && Date.now() < end; now = await Inner()) {
+          await Sleep(20);
+        }
+      }
     } catch (error) {
       await engine.Close();
       throw error;
@@ -337,43 +371,37 @@ async function LaunchWebKit() {
   }
 }
 
-async function LaunchFirefox() {
+// A puppeteer browser with a window on a private Xvfb, which ends with the browser.
+async function LaunchOnXvfb(Launch, options) {
   const x = await StartXvfb();
   try {
-    const browser = await puppeteer.launch({
-      browser: 'firefox',
-      executablePath: process.env.PEN_FIREFOX || '/usr/bin/firefox-esr',
-      headless: false,
-      env: { ...process.env, DISPLAY: x.display },
-    });
-    return new PuppeteerEngine('firefox', browser, /llvmpipe/, x.display, x.Stop);
+    return new PuppeteerEngine(await Launch(x.display), { ...options, display: x.display, cleanUp: x.Stop });
   } catch (error) {
     await x.Stop();
     throw error;
   }
 }
+
+const LaunchFirefox = (display) => puppeteer.launch({
+  browser: 'firefox',
+  executablePath: process.env.PEN_FIREFOX || '/usr/bin/firefox-esr',
+  headless: false,
+  env: { ...process.env, DISPLAY: display },
+});
+
+const kSwiftShader = /SwiftShader/;
 
 export const kEngineNames = ['chromium', 'firefox', 'webkit'];
 export const kEngines = process.env.PEN_WEB_ENGINES ? process.env.PEN_WEB_ENGINES.split(',') : kEngineNames;
 
-async function LaunchChromiumWindow() {
-  const x = await StartXvfb();
-  try {
-    return new PuppeteerEngine('chromium', await LaunchBrowser({ display: x.display }), /SwiftShader/, x.display, x.Stop);
-  } catch (error) {
-    await x.Stop();
-    throw error;
-  }
-}
-
-// One engine: its name, renderer (what WebGL's renderer string shows, null where the engine
-// hides it), display (the X display of its window, null when headless), OpenTab() and Close().
-// Chromium runs headless unless window is asked for; the others always have a window.
+// One engine, as Engine describes it. Chromium runs headless unless window is asked for; the
+// others always have a window.
 export async function LaunchEngine(name, { window = false } = {}) {
-  if (name === 'chromium') {
-    return window ? LaunchChromiumWindow() : new PuppeteerEngine('chromium', await LaunchBrowser(), /SwiftShader/);
+  if (name === 'chromium' && window) {
+    return LaunchOnXvfb((display) => LaunchBrowser({ display }), { name, renderer: kSwiftShader });
   }
-  if (name === 'firefox') return LaunchFirefox();
+  if (name === 'chromium') return new PuppeteerEngine(await LaunchBrowser(), { name, renderer: kSwiftShader });
+  if (name === 'firefox') return LaunchOnXvfb(LaunchFirefox, { name, renderer: /llvmpipe/ });
   if (name === 'webkit') return LaunchWebKit();
   throw new Error(`no engine ${name}`);
 }
@@ -458,7 +486,7 @@ export class ProgramPage {
   static async Open(engineOrBrowser, baseUrl, name, { waitForToolBar = true, at = `${baseUrl}/${name}/` } = {}) {
     const tab = engineOrBrowser.OpenTab
       ? await engineOrBrowser.OpenTab()
-      : await new PuppeteerEngine('chromium', engineOrBrowser, /SwiftShader/).OpenTab();
+      : await new PuppeteerEngine(engineOrBrowser, { name: 'chromium', renderer: kSwiftShader }).OpenTab();
     const p = new ProgramPage(tab, name);
     await tab.Goto(at);
     if (waitForToolBar) await p.WaitForToolBar();
