@@ -68,6 +68,28 @@ for (const engine of kEngines) {
           await CloseQuietly(page);
         });
 
+        test('a touch drag in any direction places a node and pulls its handle, and the page stays', async (t) => {
+          if (env.engine.touch) return t.skip(env.engine.touch);
+          const page = await Open(name);
+          const where = () => page.Evaluate(() => [location.href, history.length, scrollX, scrollY, visualViewport.scale]);
+          const before = await where();
+          // Left to right is the direction that goes back a page where a browser takes the drag.
+          for (const [x0, y0, x1, y1] of [[300, 250, 380, 250], [300, 250, 220, 250], [300, 250, 300, 170], [300, 250, 300, 330]]) {
+            await page.TouchDrag(x0, y0, x1, y1);
+            await page.Move(kWitness.x, kWitness.y);
+            await page.WaitForShot(`a node at ${x0},${y0} with its handle at ${x1},${y1}`, (s) =>
+              Near({ x: x0, y: y0 })(s) && Near({ x: x1, y: y1 })(s) && Near({ x: 2 * x0 - x1, y: 2 * y0 - y1 })(s));
+            assert.deepEqual(await where(), before);
+            // One node at a time: some programs move their copies of a longer path.
+            await page.Key('v');
+            await page.Drag(5, 5, kWidth - 5, kHeight - 40);
+            await page.Key('Delete');
+            await page.Key('p');
+            await page.WaitForShot('an empty path', (s) => DrawnPixels(s) === 0);
+          }
+          await CloseQuietly(page);
+        });
+
         test('a band over the path and Delete or Backspace remove it; with the pen they do not', async () => {
           const page = await Open(name);
           for (const key of ['Delete', 'Backspace']) {

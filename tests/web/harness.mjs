@@ -158,6 +158,9 @@ class PuppeteerTab {
   MouseDown() { return this.page.mouse.down(); }
   MouseUp() { return this.page.mouse.up(); }
   Press(key) { return this.page.keyboard.press(key); }
+  TouchStart(x, y) { return this.page.touchscreen.touchStart(x, y); }
+  TouchMove(x, y) { return this.page.touchscreen.touchMove(x, y); }
+  TouchEnd() { return this.page.touchscreen.touchEnd(); }
   ClickElement(selector) { return this.page.click(selector); }
   async Messages() { return { console: [...this.console], errors: [...this.errors] }; }
   Close() { return this.page.close(); }
@@ -165,11 +168,12 @@ class PuppeteerTab {
 
 // What the tests see of an engine: its name, renderer (what WebGL's renderer string shows, null
 // where the engine hides it), display (the X display of its window, null when headless),
-// headScript (what the pages it loads must carry first in their head, or null), OpenTab() and
-// Close(); cleanUp ends what the engine needed besides the browser.
+// headScript (what the pages it loads must carry first in their head, or null), touch (why its
+// tabs cannot touch, or null when they can), OpenTab() and Close(); cleanUp ends what the engine
+// needed besides the browser.
 class Engine {
-  constructor({ name, renderer = null, display = null, headScript = null, cleanUp = async () => {} }) {
-    Object.assign(this, { name, renderer, display, headScript, cleanUp });
+  constructor({ name, renderer = null, display = null, headScript = null, touch = null, cleanUp = async () => {} }) {
+    Object.assign(this, { name, renderer, display, headScript, touch, cleanUp });
   }
 }
 
@@ -280,7 +284,7 @@ class WebDriverTab {
 
 class WebDriverEngine extends Engine {
   constructor(driver, options) {
-    super({ ...options, headScript: kCollector });
+    super({ ...options, headScript: kCollector, touch: 'its driver hands touch actions on as a mouse' });
     this.driver = driver;
     this.tab = null;
   }
@@ -588,6 +592,15 @@ export class ProgramPage {
 
   async Move(x, y) {
     await this.tab.MouseMove(x, y);
+  }
+
+  // One finger, as Drag does with the mouse.
+  async TouchDrag(x0, y0, x1, y1, steps = 8) {
+    await this.tab.TouchStart(x0, y0);
+    for (let i = 1; i <= steps; ++i) {
+      await this.tab.TouchMove(x0 + ((x1 - x0) * i) / steps, y0 + ((y1 - y0) * i) / steps);
+    }
+    await this.tab.TouchEnd();
   }
 
   async Key(key) {
