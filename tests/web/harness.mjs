@@ -416,6 +416,8 @@ export function WithEngineAndSite(name, options = {}) {
   const env = {};
   before(async () => {
     env.engine = await LaunchEngine(name, options);
+    // Puppeteer's own browser, for what only the DevTools protocol offers (undefined in WebKit).
+    env.browser = env.engine.browser;
     env.site = await ServeSite(env.engine);
   });
   after(async () => {
@@ -428,18 +430,9 @@ export function WithEngineAndSite(name, options = {}) {
   return env;
 }
 
-// Chromium and the site, as WithEngineAndSite, with the browser as puppeteer's.
+// Chromium and the site, for the tests of the DevTools protocol's emulation.
 export function WithBrowserAndSite() {
-  const env = {};
-  before(async () => {
-    env.browser = await LaunchBrowser();
-    env.site = await ServeSite();
-  });
-  after(async () => {
-    await env.browser?.close();
-    env.site?.server.close();
-  });
-  return env;
+  return WithEngineAndSite('chromium');
 }
 
 // The pages of a folder (its index page and its programs') with the engine's head script.

@@ -91,6 +91,8 @@ public:
     // Blocks begun from now on draw with these.
     void SetTexturing(bool on) { texturing_ = on; }
     void BindTexture(uint32_t texture) { bound_ = texture; }
+    // The texture bound last, whether or not texturing is on: what a texture call changes.
+    uint32_t BoundTexture() const { return bound_; }
     void SetBlend(bool on) { state_.blend = on; }
     void SetDepthTest(bool on) { state_.depth = on; }
 

@@ -140,10 +140,6 @@ private:
 WebGlOutput gOutput;
 pen_web::Batch gBatch(gOutput);
 
-// The program's own texture binding: what its next blocks draw with and what a texture call
-// changes.
-GLuint gTexture = 0;
-
 struct Viewport {
     GLint x = 0, y = 0;
     GLsizei width = 0, height = 0;
@@ -217,23 +213,21 @@ void PenWebDisable(GLenum capability) {
 }
 
 void PenWebBindTexture(GLenum target, GLuint texture) {
-    if (target != GL_TEXTURE_2D) return;
-    gTexture = texture;
-    gBatch.BindTexture(texture);
+    if (target == GL_TEXTURE_2D) gBatch.BindTexture(texture);
 }
 
 // WebGL wants the internal format to be the pixel format.
 void PenWebTexImage2D(GLenum target, GLint level, GLint, GLsizei width, GLsizei height,
                       GLint border, GLenum format, GLenum type, const void* pixels) {
     gBatch.Flush();
-    gOutput.BindForUpdate(gTexture);
+    gOutput.BindForUpdate(gBatch.BoundTexture());
     glTexImage2D(target, level, static_cast<GLint>(format), width, height, border, format, type,
                  pixels);
 }
 
 void PenWebTexParameteri(GLenum target, GLenum name, GLint value) {
     gBatch.Flush();
-    gOutput.BindForUpdate(gTexture);
+    gOutput.BindForUpdate(gBatch.BoundTexture());
     glTexParameteri(target, name, value);
 }
 

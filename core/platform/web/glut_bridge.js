@@ -154,13 +154,28 @@ mergeInto(LibraryManager.library, {
       if (Module['reportProblem']) Module['reportProblem'](problem);
     },
 
-    onContextLost: function() {
-      PenWeb.report('context-lost');
-      PenWeb.stopInput();
+    // Ends the runtime for good (the page hears of it through onExit) and returns to the caller,
+    // which returns at once: the exit unwinds by throwing, which is not to reach the browser as an
+    // uncaught exception from a key or context handler.
+    end: function(status) {
       try {
-        _emscripten_force_exit(1);
+        _emscripten_force_exit(status);
       } catch (e) {
         if (!(e instanceof ExitStatus)) throw e;
+      }
+      PenWeb.stopInput();
+    },
+
+    onContextLost: function() {
+      PenWeb.report('context-lost');
+      PenWeb.end(1);
+    },
+
+    // A key from the page's own controls, as the keyboard would hand it to callback.
+    press: function(callback, key) {
+      if (callback && !ABORT) {
+        GLUT.modifiers = 0;
+        {{{ makeDynCall('viii', 'callback') }}}(key, Browser.mouseX, Browser.mouseY);
       }
     },
   },
@@ -207,18 +222,8 @@ mergeInto(LibraryManager.library, {
     };
     // The page's own controls: keys a touch screen has not, and F11, which the browser keeps
     // for itself.
-    Module['pressKey'] = function(key) {
-      if (GLUT.keyboardFunc && !ABORT) {
-        GLUT.modifiers = 0;
-        {{{ makeDynCall('viii', 'GLUT.keyboardFunc') }}}(key, Browser.mouseX, Browser.mouseY);
-      }
-    };
-    Module['pressSpecialKey'] = function(key) {
-      if (GLUT.specialFunc && !ABORT) {
-        GLUT.modifiers = 0;
-        {{{ makeDynCall('viii', 'GLUT.specialFunc') }}}(key, Browser.mouseX, Browser.mouseY);
-      }
-    };
+    Module['pressKey'] = function(key) { PenWeb.press(GLUT.keyboardFunc, key); };
+    Module['pressSpecialKey'] = function(key) { PenWeb.press(GLUT.specialFunc, key); };
   },
 
   // A window needs WebGL: without it the page says so, and the program ends before it draws.
@@ -235,17 +240,9 @@ mergeInto(LibraryManager.library, {
     return id;
   },
 
-  // Ends the runtime for good (the page hears of it through onExit) and returns to the caller,
-  // which returns at once: the exit unwinds by throwing, which is not to reach the browser as an
-  // uncaught exception from a key handler.
   PenWebForceExit__deps: ['$PenWeb'],
   PenWebForceExit: function(status) {
-    try {
-      _emscripten_force_exit(status);
-    } catch (e) {
-      if (!(e instanceof ExitStatus)) throw e;
-    }
-    PenWeb.stopInput();
+    PenWeb.end(status);
   },
 
   // GLUT's own main loop unwinds the stack by throwing, which after the Error box has resumed
