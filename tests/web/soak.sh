@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Soaks every program's page in every engine with seeded random input (soak.mjs says what it
+# sends and what it checks), one after the other, a line of figures for each.
+#   tests/web/soak.sh [SECONDS [SEED]]   SECONDS per program and engine (default 300); a seed
+#                                        from the clock unless given, printed either way
+#   PEN_WEB_ENGINES=chromium,webkit ...  in these engines only
+#   PEN_SOAK_PROGRAMS=pen-plain,...      these programs only
+# tests/e2e/soak.sh soaks the desktop programs.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../.." && pwd)
+. "$here/setup.sh"
+cd "$here"
+exec node soak.mjs "$@"
