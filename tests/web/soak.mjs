@@ -65,8 +65,7 @@ async function Memory(engine, page, cdp) {
   return { heap, rss: await ContentRss(engine) };
 }
 
-// The resident size of the engine's content processes (Firefox's tab processes, WebKit's web
-// processes), in bytes, from /proc.
+// The resident size of the engine's web content processes, in bytes, from /proc.
 async function ContentRss(engine) {
   const parents = new Map();
   const commands = new Map();
@@ -86,7 +85,7 @@ async function ContentRss(engine) {
   };
   const IsContent = (command) => engine.name === 'webkit'
     ? command[0].endsWith('WebKitWebProcess')
-    : command.includes('-contentproc') && command[command.length - 2] === 'tab';
+    : command.includes('-contentproc') && command.includes('-isForBrowser');
   let bytes = 0;
   for (const [pid, command] of commands) {
     if (!Descends(pid) || !IsContent(command)) continue;
