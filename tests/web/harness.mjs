@@ -583,7 +583,7 @@ export class ProgramPage {
   // lower left of bar's place (by default the page's): the page's own grey there, or the black
   // of a canvas still at its first size, is no tool bar.
   async WaitForToolBar(bar = ToolBarRect()) {
-    await this.WaitForShot('the tool bar', (s) => ToolShown(s, bar) !== null);
+    await this.WaitForShot('the tool bar', (s) => ToolBarDrawn(s, bar));
   }
 
   async Click(x, y) {
@@ -675,17 +675,29 @@ export function ToolBarRect(height = kHeight, ratio = 1) {
   return { x: 0, y: Math.round((height - 32) * ratio), width: Math.round(64 * ratio), height: Math.round(32 * ratio) };
 }
 
+// The two icon squares of the tool bar in bar (ToolBarRect), a little inside their edges.
+function IconSquares(bar) {
+  const icon = bar.width / 2, inset = Math.ceil(icon / 16);
+  return [0, icon].map((x) => ({
+    x: Math.round(bar.x + x) + inset, y: bar.y + inset, width: Math.floor(icon) - 2 * inset,
+    height: bar.height - 2 * inset,
+  }));
+}
+
+// Whether the tool bar is drawn in bar: both icons show white, as the pen and the arrow do, and
+// an icon without a picture does all over. The page's flat grey and a blank canvas show none.
+export function ToolBarDrawn(shot, bar = ToolBarRect()) {
+  return IconSquares(bar).every((r) => Count(shot, r, IsBright) >= (r.width * r.height) / 32);
+}
+
 // The tool the tool bar in bar (ToolBarRect) shows chosen ('p', the pen, or 'v', the select
 // tool), or null where no tool bar is: the chosen one's icon stands on grey, the other's on
 // black. A page's flat grey lights both, a blank canvas neither.
 export function ToolShown(shot, bar = ToolBarRect()) {
   const Grey = (c) => c.r >= 64 && c.r <= 192 && c.g === c.r && c.b === c.r;
-  const icon = bar.width / 2, inset = Math.ceil(icon / 16);
-  const lit = [0, icon].map((x) => Count(shot, {
-    x: Math.round(bar.x + x) + inset, y: bar.y + inset, width: Math.floor(icon) - 2 * inset,
-    height: bar.height - 2 * inset,
-  }, Grey));
-  const area = (Math.floor(icon) - 2 * inset) * (bar.height - 2 * inset);
+  const squares = IconSquares(bar);
+  const lit = squares.map((r) => Count(shot, r, Grey));
+  const area = squares[0].width * squares[0].height;
   if (Math.max(...lit) < area / 4 || Math.min(...lit) > area / 8) return null;
   return lit[0] > lit[1] ? 'p' : 'v';
 }

@@ -6,8 +6,8 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  Around, Count, kPrograms, NotBlack, ProgramPage, Sleep, ToolBarRect, ToolShown, UnexpectedConsole,
-  WithBrowserAndSite,
+  Around, Count, kPrograms, NotBlack, ProgramPage, Sleep, ToolBarDrawn, ToolBarRect, ToolShown,
+  UnexpectedConsole, WithBrowserAndSite,
 } from './harness.mjs';
 
 const env = WithBrowserAndSite();
@@ -271,7 +271,7 @@ describe('every screen', () => {
       await page.WaitFor('640 by 480, scaled to fit', async () => Fits((await layout()).canvas));
       const smallBar = { x: 0, y: Math.ceil(448 * scale * ratio), width: Math.floor(64 * scale * ratio),
                          height: Math.floor(32 * scale * ratio) };
-      await page.WaitForShot('the tool bar of the smaller window', (s) => ToolShown(s, smallBar) !== null);
+      await page.WaitForShot('the tool bar of the smaller window', (s) => ToolBarDrawn(s, smallBar));
       // A rotated screen is a reshape: the window fills the new page.
       await Tap(page, '#toggle-window');
       await page.page.setViewport({ ...viewport, width: height, height: width });
