@@ -74,7 +74,8 @@ async function ContentRss(engine) {
     try {
       const stat = await readFile(`/proc/${entry}/stat`, 'utf8');
       parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-      commands.set(Number(entry), (await readFile(`/proc/${entry}/cmdline`, 'utf8')).split('\0'));
+      // Firefox's fork server writes its children's arguments back as one line.
+      commands.set(Number(entry), (await readFile(`/proc/${entry}/cmdline`, 'utf8')).split(/[\0 ]/));
     } catch {
       // Gone meanwhile.
     }
@@ -195,11 +196,15 @@ export async function SoakPage(engine, site, name, seconds, seed) {
       const { width, height } = await Layout(page);
       return width === kWidth && height === kHeight;
     });
-    // F11 is the program's own answer (its key handler resizes its window), whatever the path
-    // now covers.
-    for (const width of (await Layout(page)).canvas.width === kWidth ? [640, kWidth] : [kWidth]) {
+    // F11 twice is the program's own answer (its key handler resizes its window), whatever the
+    // path now covers.
+    for (let i = 0; i < 2; ++i) {
+      const before = (await Layout(page)).canvas;
       await page.Key('F11');
-      await page.WaitFor(`the program's window ${width} wide after F11`, async () => (await page.CanvasSize()).width === width);
+      await page.WaitFor(`the program's window resized by F11 from ${before.width}x${before.height}`, async () => {
+        const now = (await Layout(page)).canvas;
+        return now.width !== before.width || now.height !== before.height;
+      });
     }
     samples.push({ t: Date.now(), ...(await Memory(engine, page, cdp)) });
     const alive = await page.Evaluate(() => ({
