@@ -20,7 +20,7 @@ import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 
-import { kHeight, kWidth, MakeImage } from './harness.mjs';
+import { kDeadline, kHeight, kWidth, MakeImage } from './harness.mjs';
 
 export const kNative = process.env.PEN_NATIVE_BUILD;
 const kLevels = 6;
@@ -61,7 +61,8 @@ export async function ReplayOnPage(page, script) {
   }
 }
 
-// The frames stand still once the input is handled.
+// The frames stand still once the input is handled. Four screenshots in a row, each of which
+// waits for a frame of a long path on a busy machine, take longer than most waits.
 export async function SettledShot(page) {
   let last = await page.Shot();
   let same = 0;
@@ -70,7 +71,7 @@ export async function SettledShot(page) {
     same = shot.pixels.equals(last.pixels) ? same + 1 : 0;
     last = shot;
     return same >= 3;
-  });
+  }, 3 * kDeadline);
   return last;
 }
 
