@@ -215,6 +215,9 @@ export async function SoakPage(engine, site, name, seconds, seed) {
     assert.deepEqual(errors, [], `errors on ${name}'s page`);
     assert.deepEqual(UnexpectedConsole(said), [], `console lines on ${name}'s page`);
   } finally {
+    // The next page opens in the same window in WebKit: at the tests' size, whatever failed.
+    await page.Evaluate(() => document.fullscreenElement && document.exitFullscreen().then(() => null)).catch(() => {});
+    await page.Resize(kWidth, kHeight).catch(() => {});
     await page.Close();
   }
   const window = Math.min(60000, (seconds * 1000) / 3);
@@ -322,7 +325,7 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
           }
         } catch (error) {
           failed = true;
-          console.log(`${engineName} ${name} FAILED (seed ${seed}): ${error.message}`);
+          console.log(`${engineName} ${name} FAILED (seed ${seed}): ${error}`);
         }
       }
     } finally {
