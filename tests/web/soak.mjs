@@ -22,8 +22,8 @@ import {
 } from './harness.mjs';
 import { AssertDrawsAsDesktop, kNative, NativeShot, ReplayOnPage, SettledShot } from './compare.mjs';
 
-// The same numbers on every machine for a seed (xorshift128+ over 32-bit halves would do as
-// well; this is the smallest that passes for random here).
+// The same numbers on every machine for a seed (mulberry32), so that a failed run can be
+// replayed.
 export class Dice {
   constructor(seed) { this.state = (Number(seed) >>> 0) || 1; }
   // 0 .. 1.
