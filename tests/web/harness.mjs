@@ -278,13 +278,7 @@ class WebDriverTab {
   }
 
   async ClickElement(selector) { await (await this.driver.findElement(By.css(selector))).click(); }
-  // The window grown by what its bars take, so that the page gets width by height.
-  async Resize(width, height) {
-    const window = this.driver.manage().window();
-    const [w, h] = await this.driver.executeScript('return [innerWidth, innerHeight]');
-    const rect = await window.getRect();
-    await window.setRect({ x: 0, y: 0, width: rect.width + width - w, height: rect.height + height - h });
-  }
+  Resize(width, height) { return SetPageSize(this.driver, width, height); }
   Messages() { return this.driver.executeScript('return window.penTestMessages()'); }
   async Close() {
     if (this.engine.tab !== this) return;
@@ -335,6 +329,24 @@ async function MiniBrowser() {
   return binary;
 }
 
+// The window's own bars take part of its height: grown by them, the page is width by height.
+// The page takes a new window size some time after the driver has answered.
+async function SetPageSize(driver, width, height) {
+  const window = driver.manage().window();
+  const Inner = () => driver.executeScript('return [innerWidth, innerHeight]');
+  for (let tries = 0; ; ++tries) {
+    const [w, h] = await Inner();
+    if (w === width && h === height) break;
+    if (tries === 10) throw new Error(`WebKit's page is ${w}x${h}, not ${width}x${height}`);
+    const rect = await window.getRect();
+    await window.setRect({ x: 0, y: 0, width: rect.width + width - w, height: rect.height + height - h });
+    const end = Date.now() + 2000;
+    for (let now = await Inner(); now[0] === w && now[1] === h && Date.now() < end; now = await Inner()) {
+      await Sleep(20);
+    }
+  }
+}
+
 async function LaunchWebKit() {
   const x = await StartXvfb();
   let driverProcess = null;
@@ -363,21 +375,7 @@ async function LaunchWebKit() {
     const engine = new WebDriverEngine(driver, { name: 'webkit', display: x.display, cleanUp });
     engine.driverPid = driverProcess.pid;
     try {
-      // The window's own bars take part of its height: grown by them, the page is kWidth by
-      // kHeight. The page takes a new window size some time after the driver has answered.
-      const window = driver.manage().window();
-      const Inner = () => driver.executeScript('return [innerWidth, innerHeight]');
-      for (let tries = 0; ; ++tries) {
-        const [w, h] = await Inner();
-        if (w === kWidth && h === kHeight) break;
-        if (tries === 10) throw new Error(`WebKit's page is ${w}x${h}`);
-        const rect = await window.getRect();
-        await window.setRect({ x: 0, y: 0, width: rect.width + kWidth - w, height: rect.height + kHeight - h });
-        const end = Date.now() + 2000;
-        for (let now = await Inner(); now[0] === w && now[1] === h && Date.now() < end; now = await Inner()) {
-          await Sleep(20);
-        }
-      }
+      await SetPageSize(driver, kWidth, kHeight);
     } catch (error) {
       await engine.Close();
       throw error;

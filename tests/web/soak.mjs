@@ -49,8 +49,11 @@ export class Dice {
 // control, and Return would then press it, End among them.
 const kKeys = { c: 6, p: 6, v: 6, Backspace: 4, Delete: 4, C: 1, P: 1, V: 1, a: 1, x: 1, 1: 1 };
 const kControls = ['#delete', '#close-path', '#toggle-window', '#browser-full-screen'];
-// Page sizes a window is resized to: phones to desktops.
-const kSizes = { width: [320, 1280], height: [320, 900] };
+// Page sizes a window is resized to: phones to desktops, within the private X screen's
+// 1280 by 1024 with the window's bars.
+const kSizes = { width: [320, 1200], height: [320, 860] };
+// WebKit's window is no narrower than its own tool bar.
+const kWebKitWidth = 480;
 
 const kSampleMs = 5000;
 
@@ -155,9 +158,13 @@ async function RandomStep(dice, engine, page, layout) {
   } else if (kind === 'F11') {
     await page.Key('F11');
   } else {
-    // A window in full screen keeps its size.
+    // A window in full screen keeps its size. The next step's points lie in the new one.
     await LeaveFullScreen(page);
-    await page.Resize(dice.Between(...kSizes.width), dice.Between(...kSizes.height));
+    const narrowest = engine.name === 'webkit' ? kWebKitWidth : kSizes.width[0];
+    const [width, height] = [dice.Between(narrowest, kSizes.width[1]), dice.Between(...kSizes.height)];
+    await page.Resize(width, height);
+    await page.WaitFor(`the page at ${width}x${height}`, () =>
+      page.Evaluate(([w, h]) => innerWidth === w && innerHeight === h, [width, height]));
   }
   return kind;
 }
