@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "batch.h"
+#include "kept_state.h"
 
 extern "C" void glutSwapBuffers(void);
 
@@ -65,6 +66,7 @@ class WebGlOutput final : public pen_web::Output {
 public:
     void Flush(const pen_web::Vertex* vertices, uint32_t vertexCount, const pen_web::Draw* draws,
                uint32_t drawCount) override {
+        if (kept_.Lost()) return;
         if (buffer_ == 0) Prepare();
         glBufferSubData(GL_ARRAY_BUFFER, 0, vertexCount * sizeof(pen_web::Vertex), vertices);
         for (uint32_t i = 0; i < drawCount; ++i) {
@@ -75,10 +77,17 @@ public:
     }
 
     // The program's texture, bound in WebGL for a call on it.
-    void BindForUpdate(GLuint texture) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        bound_ = texture;
+    void BindForUpdate(GLuint texture) { Bind(kept_.WebGlTexture(texture)); }
+
+    // A context given back has none of the objects made in it before.
+    void Forget() {
+        buffer_ = 0;
+        white_ = 0;
+        bound_ = 0;
+        applied_ = false;
     }
+
+    pen_web::KeptState& Kept() { return kept_; }
 
 private:
     void Prepare() {
@@ -107,7 +116,7 @@ private:
                               reinterpret_cast<const void*>(offsetof(pen_web::Vertex, s)));
 
         glGenTextures(1, &white_);
-        BindForUpdate(white_);
+        Bind(white_);
         const unsigned char texel[4] = {255, 255, 255, 255};
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -115,11 +124,8 @@ private:
     }
 
     void Apply(const pen_web::DrawState& state) {
-        const GLuint texture = state.texture != 0 ? state.texture : white_;
-        if (texture != bound_) {
-            glBindTexture(GL_TEXTURE_2D, texture);
-            bound_ = texture;
-        }
+        const GLuint texture = state.texture != 0 ? kept_.WebGlTexture(state.texture) : white_;
+        if (texture != bound_) Bind(texture);
         if (!applied_ || state.blend != state_.blend) {
             state.blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
         }
@@ -130,6 +136,13 @@ private:
         applied_ = true;
     }
 
+    // bound_ and white_ are WebGL's names, the draws' textures the program's.
+    void Bind(GLuint webGlTexture) {
+        glBindTexture(GL_TEXTURE_2D, webGlTexture);
+        bound_ = webGlTexture;
+    }
+
+    pen_web::KeptState kept_;
     GLuint buffer_ = 0;
     GLuint white_ = 0;
     GLuint bound_ = 0;
@@ -172,6 +185,7 @@ void Switch(GLenum capability, bool on) {
             return;
         default:
             gBatch.Flush();
+            gOutput.Kept().KeepCapability(capability, on);
             on ? glEnable(capability) : glDisable(capability);
     }
 }
@@ -212,6 +226,10 @@ void PenWebDisable(GLenum capability) {
     Switch(capability, false);
 }
 
+void PenWebGenTextures(GLsizei count, GLuint* names) {
+    for (GLsizei i = 0; i < count; ++i) names[i] = gOutput.Kept().NewTexture();
+}
+
 void PenWebBindTexture(GLenum target, GLuint texture) {
     if (target == GL_TEXTURE_2D) gBatch.BindTexture(texture);
 }
@@ -220,6 +238,8 @@ void PenWebBindTexture(GLenum target, GLuint texture) {
 void PenWebTexImage2D(GLenum target, GLint level, GLint, GLsizei width, GLsizei height,
                       GLint border, GLenum format, GLenum type, const void* pixels) {
     gBatch.Flush();
+    gOutput.Kept().KeepPicture(gBatch.BoundTexture(), width, height, format, type, pixels);
+    if (gOutput.Kept().Lost()) return;
     gOutput.BindForUpdate(gBatch.BoundTexture());
     glTexImage2D(target, level, static_cast<GLint>(format), width, height, border, format, type,
                  pixels);
@@ -227,6 +247,8 @@ void PenWebTexImage2D(GLenum target, GLint level, GLint, GLsizei width, GLsizei 
 
 void PenWebTexParameteri(GLenum target, GLenum name, GLint value) {
     gBatch.Flush();
+    gOutput.Kept().KeepParameter(gBatch.BoundTexture(), name, value);
+    if (gOutput.Kept().Lost()) return;
     gOutput.BindForUpdate(gBatch.BoundTexture());
     glTexParameteri(target, name, value);
 }
@@ -264,22 +286,33 @@ void PenWebClear(GLbitfield mask) {
     glClear(mask);
 }
 
+void PenWebClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
+    gBatch.Flush();
+    gOutput.Kept().KeepClearColour(red, green, blue, alpha);
+    glClearColor(red, green, blue, alpha);
+}
+
 void PenWebClearDepth(double depth) {
+    gBatch.Flush();
+    gOutput.Kept().KeepClearDepth(static_cast<GLfloat>(depth));
     glClearDepthf(static_cast<GLfloat>(depth));
 }
 
 void PenWebDepthFunc(GLenum func) {
     gBatch.Flush();
+    gOutput.Kept().KeepDepthFunc(func);
     glDepthFunc(func);
 }
 
 void PenWebBlendFunc(GLenum source, GLenum destination) {
     gBatch.Flush();
+    gOutput.Kept().KeepBlendFunc(source, destination);
     glBlendFunc(source, destination);
 }
 
 void PenWebLineWidth(GLfloat width) {
     gBatch.Flush();
+    gOutput.Kept().KeepLineWidth(width);
     glLineWidth(width);
 }
 
@@ -296,6 +329,18 @@ void PenWebViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
 void PenWebSetViewportScale(float scale) {
     gBatch.Flush();
     gViewportScale = scale;
+    ApplyViewport();
+}
+
+// The context went (glut_bridge.js): frames go on, drawn into nothing.
+void PenWebLoseSurface(void) {
+    gOutput.Kept().Lose();
+}
+
+// The context came back, between frames: the next draw makes the renderer again.
+void PenWebRestoreSurface(void) {
+    gOutput.Forget();
+    gOutput.Kept().Restore();
     ApplyViewport();
 }
 
