@@ -15,6 +15,7 @@ const kWitness = { x: 720, y: 120 };
 // The programs whose pictures hold still, and so can be compared pixel for pixel.
 const kStill = ['pen-plain', 'pen-rays'];
 const IsSelectedMark = (c) => c.r >= 250 && c.g >= 250 && c.b >= 220 && c.b <= 240;
+const SelectedMarkPixels = (s) => Count(s, { x: 0, y: 0, width: s.width, height: s.height - 32 }, IsSelectedMark);
 const Near = (p, radius = 6) => (shot) => Count(shot, Around(p, radius), NotBlack) >= 6;
 
 // The page's line about the lost surface, with its place and those of what it must not cover.
@@ -70,7 +71,7 @@ for (const engine of kEngines) {
         const Marks = kStill.includes(name)
           ? (s) => kNodes.every((p) => Near(p)(s)) && ToolShown(s) === 'p'
           : (s) => Count(s, { x: 0, y: 0, width: s.width, height: s.height - 32 }, NotBlack) > 1000 && ToolShown(s) === 'p';
-        const before = await page.WaitForShot('the three nodes', Marks);
+        const before = await page.WaitForShot('the three nodes, none selected', (s) => Marks(s) && SelectedMarkPixels(s) < 20);
         for (let loss = 1; loss <= 2; ++loss) {
           await Lose(page);
           await Restore(page);
@@ -85,7 +86,7 @@ for (const engine of kEngines) {
         await page.Move(kWitness.x, kWitness.y);
         // The moving programs' nodes glide away from where they were placed.
         const placed = await page.WaitForShot('a node placed after the losses', kStill.includes(name)
-          ? Near(kAfter) : (s) => Count(s, { x: 0, y: 0, width: s.width, height: s.height - 32 }, IsSelectedMark) >= 20);
+          ? Near(kAfter) : (s) => SelectedMarkPixels(s) >= 20);
         if (!kStill.includes(name)) {
           await page.WaitForShot('the animation going on', (s) => !SamePixels(s, placed));
         }

@@ -62,11 +62,14 @@ GLenum ModeOf(pen_web::Shape shape) {
     return GL_TRIANGLES;
 }
 
+// What the context holds, kept for a context that comes back after a loss.
+pen_web::KeptState gKept;
+
 class WebGlOutput final : public pen_web::Output {
 public:
     void Flush(const pen_web::Vertex* vertices, uint32_t vertexCount, const pen_web::Draw* draws,
                uint32_t drawCount) override {
-        if (kept_.Lost()) return;
+        if (gKept.Lost()) return;
         if (buffer_ == 0) Prepare();
         glBufferSubData(GL_ARRAY_BUFFER, 0, vertexCount * sizeof(pen_web::Vertex), vertices);
         for (uint32_t i = 0; i < drawCount; ++i) {
@@ -77,7 +80,7 @@ public:
     }
 
     // The program's texture, bound in WebGL for a call on it.
-    void BindForUpdate(GLuint texture) { Bind(kept_.WebGlTexture(texture)); }
+    void BindForUpdate(GLuint texture) { Bind(gKept.WebGlTexture(texture)); }
 
     // A context given back has none of the objects made in it before.
     void Forget() {
@@ -86,8 +89,6 @@ public:
         bound_ = 0;
         applied_ = false;
     }
-
-    pen_web::KeptState& Kept() { return kept_; }
 
 private:
     void Prepare() {
@@ -124,7 +125,7 @@ private:
     }
 
     void Apply(const pen_web::DrawState& state) {
-        const GLuint texture = state.texture != 0 ? kept_.WebGlTexture(state.texture) : white_;
+        const GLuint texture = state.texture != 0 ? gKept.WebGlTexture(state.texture) : white_;
         if (texture != bound_) Bind(texture);
         if (!applied_ || state.blend != state_.blend) {
             state.blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
@@ -142,7 +143,6 @@ private:
         bound_ = webGlTexture;
     }
 
-    pen_web::KeptState kept_;
     GLuint buffer_ = 0;
     GLuint white_ = 0;
     GLuint bound_ = 0;
@@ -185,7 +185,7 @@ void Switch(GLenum capability, bool on) {
             return;
         default:
             gBatch.Flush();
-            gOutput.Kept().KeepCapability(capability, on);
+            gKept.KeepCapability(capability, on);
             on ? glEnable(capability) : glDisable(capability);
     }
 }
@@ -227,7 +227,7 @@ void PenWebDisable(GLenum capability) {
 }
 
 void PenWebGenTextures(GLsizei count, GLuint* names) {
-    for (GLsizei i = 0; i < count; ++i) names[i] = gOutput.Kept().NewTexture();
+    for (GLsizei i = 0; i < count; ++i) names[i] = gKept.NewTexture();
 }
 
 void PenWebBindTexture(GLenum target, GLuint texture) {
@@ -238,8 +238,8 @@ void PenWebBindTexture(GLenum target, GLuint texture) {
 void PenWebTexImage2D(GLenum target, GLint level, GLint, GLsizei width, GLsizei height,
                       GLint border, GLenum format, GLenum type, const void* pixels) {
     gBatch.Flush();
-    gOutput.Kept().KeepPicture(gBatch.BoundTexture(), width, height, format, type, pixels);
-    if (gOutput.Kept().Lost()) return;
+    gKept.KeepPicture(gBatch.BoundTexture(), width, height, format, type, pixels);
+    if (gKept.Lost()) return;
     gOutput.BindForUpdate(gBatch.BoundTexture());
     glTexImage2D(target, level, static_cast<GLint>(format), width, height, border, format, type,
                  pixels);
@@ -247,8 +247,8 @@ void PenWebTexImage2D(GLenum target, GLint level, GLint, GLsizei width, GLsizei 
 
 void PenWebTexParameteri(GLenum target, GLenum name, GLint value) {
     gBatch.Flush();
-    gOutput.Kept().KeepParameter(gBatch.BoundTexture(), name, value);
-    if (gOutput.Kept().Lost()) return;
+    gKept.KeepParameter(gBatch.BoundTexture(), name, value);
+    if (gKept.Lost()) return;
     gOutput.BindForUpdate(gBatch.BoundTexture());
     glTexParameteri(target, name, value);
 }
@@ -287,32 +287,30 @@ void PenWebClear(GLbitfield mask) {
 }
 
 void PenWebClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
-    gBatch.Flush();
-    gOutput.Kept().KeepClearColour(red, green, blue, alpha);
+    gKept.KeepClearColour(red, green, blue, alpha);
     glClearColor(red, green, blue, alpha);
 }
 
 void PenWebClearDepth(double depth) {
-    gBatch.Flush();
-    gOutput.Kept().KeepClearDepth(static_cast<GLfloat>(depth));
+    gKept.KeepClearDepth(static_cast<GLfloat>(depth));
     glClearDepthf(static_cast<GLfloat>(depth));
 }
 
 void PenWebDepthFunc(GLenum func) {
     gBatch.Flush();
-    gOutput.Kept().KeepDepthFunc(func);
+    gKept.KeepDepthFunc(func);
     glDepthFunc(func);
 }
 
 void PenWebBlendFunc(GLenum source, GLenum destination) {
     gBatch.Flush();
-    gOutput.Kept().KeepBlendFunc(source, destination);
+    gKept.KeepBlendFunc(source, destination);
     glBlendFunc(source, destination);
 }
 
 void PenWebLineWidth(GLfloat width) {
     gBatch.Flush();
-    gOutput.Kept().KeepLineWidth(width);
+    gKept.KeepLineWidth(width);
     glLineWidth(width);
 }
 
@@ -334,13 +332,13 @@ void PenWebSetViewportScale(float scale) {
 
 // The context went (glut_bridge.js): frames go on, drawn into nothing.
 void PenWebLoseSurface(void) {
-    gOutput.Kept().Lose();
+    gKept.Lose();
 }
 
 // The context came back, between frames: the next draw makes the renderer again.
 void PenWebRestoreSurface(void) {
     gOutput.Forget();
-    gOutput.Kept().Restore();
+    gKept.Restore();
     ApplyViewport();
 }
 
