@@ -33,7 +33,7 @@ PEN_TEST_PACKAGES+=("${PEN_WEB_PACKAGES[@]}")
 PEN_BENCH_PACKAGES=(libbenchmark-dev linux-perf)
 
 # Runs a long command with its output kept in LOG, saying as it goes how far it has got rather
-# than leaving minutes of silence: a line at each tenth of the packages apt-get sets up, or of
+# than leaving minutes of silence: a line at each tenth of apt-get's work on the packages, or of
 # the build as make counts it. If the command fails, the end of LOG follows.
 #   pen_logged WHAT LOG COMMAND...
 pen_logged() {
@@ -59,9 +59,11 @@ pen_progress() {
             total=${total%% newly installed*}
             echo "  $what: $total packages to set up" >&2
             ;;
-        'Setting up '*)
+        # Each package is fetched, unpacked and set up: a third of its share at each.
+        'Get:'* | 'Unpacking '* | 'Setting up '*)
             count=$((count + 1))
-            [ "$total" -gt 0 ] && percent=$((count * 100 / total))
+            [ "$total" -gt 0 ] && percent=$((count * 100 / (3 * total)))
+            [ "${percent:-0}" -gt 100 ] && percent=100
             ;;
         '['*'%]'*)
             percent=${line#[}
