@@ -93,8 +93,8 @@ pen_install_packages() {
             apt-get install -y -q --no-install-recommends "${missing[@]}"
     else
         echo "These Debian packages are missing: ${missing[*]}" >&2
-        echo "Installing them needs root: run this again as root, which installs them, or as root" >&2
-        echo "run: apt-get install ${missing[*]}" >&2
+        echo "Installing them needs root: run this again as root (it then installs them), or, as root:" >&2
+        echo "  apt-get install ${missing[*]}" >&2
         return 1
     fi
 }
