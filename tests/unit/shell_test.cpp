@@ -86,9 +86,8 @@ TEST_F(Shell, TheApplicationStartsZeroed) {
 
 // The calls that change the window, in order.
 std::vector<std::string> WindowCalls() {
-    return rec::Gl().Sequence(
-        {"glutFullScreen", "glutLeaveFullScreen", "glutReshapeWindow", "glutPositionWindow",
-         "CoverScreenByHand"});
+    return rec::Gl().Sequence({"glutFullScreen", "glutLeaveFullScreen", "glutReshapeWindow",
+                               "glutPositionWindow", "CoverScreenByHand"});
 }
 
 std::vector<std::vector<double>> WindowCallArgs(const char* name) {
