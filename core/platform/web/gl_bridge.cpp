@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "batch.h"
+#include "kept_state.h"
 
 extern "C" void glutSwapBuffers(void);
 
@@ -61,10 +62,14 @@ GLenum ModeOf(pen_web::Shape shape) {
     return GL_TRIANGLES;
 }
 
+// What the context holds, kept for a context that comes back after a loss.
+pen_web::KeptState gKept;
+
 class WebGlOutput final : public pen_web::Output {
 public:
     void Flush(const pen_web::Vertex* vertices, uint32_t vertexCount, const pen_web::Draw* draws,
                uint32_t drawCount) override {
+        if (gKept.Lost()) return;
         if (buffer_ == 0) Prepare();
         glBufferSubData(GL_ARRAY_BUFFER, 0, vertexCount * sizeof(pen_web::Vertex), vertices);
         for (uint32_t i = 0; i < drawCount; ++i) {
@@ -75,9 +80,14 @@ public:
     }
 
     // The program's texture, bound in WebGL for a call on it.
-    void BindForUpdate(GLuint texture) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        bound_ = texture;
+    void BindForUpdate(GLuint texture) { Bind(gKept.WebGlTexture(texture)); }
+
+    // A context given back has none of the objects made in it before.
+    void Forget() {
+        buffer_ = 0;
+        white_ = 0;
+        bound_ = 0;
+        applied_ = false;
     }
 
 private:
@@ -107,7 +117,7 @@ private:
                               reinterpret_cast<const void*>(offsetof(pen_web::Vertex, s)));
 
         glGenTextures(1, &white_);
-        BindForUpdate(white_);
+        Bind(white_);
         const unsigned char texel[4] = {255, 255, 255, 255};
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -115,11 +125,8 @@ private:
     }
 
     void Apply(const pen_web::DrawState& state) {
-        const GLuint texture = state.texture != 0 ? state.texture : white_;
-        if (texture != bound_) {
-            glBindTexture(GL_TEXTURE_2D, texture);
-            bound_ = texture;
-        }
+        const GLuint texture = state.texture != 0 ? gKept.WebGlTexture(state.texture) : white_;
+        if (texture != bound_) Bind(texture);
         if (!applied_ || state.blend != state_.blend) {
             state.blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
         }
@@ -128,6 +135,12 @@ private:
         }
         state_ = state;
         applied_ = true;
+    }
+
+    // bound_ and white_ are WebGL's names, the draws' textures the program's.
+    void Bind(GLuint webGlTexture) {
+        glBindTexture(GL_TEXTURE_2D, webGlTexture);
+        bound_ = webGlTexture;
     }
 
     GLuint buffer_ = 0;
@@ -172,6 +185,7 @@ void Switch(GLenum capability, bool on) {
             return;
         default:
             gBatch.Flush();
+            gKept.KeepCapability(capability, on);
             on ? glEnable(capability) : glDisable(capability);
     }
 }
@@ -212,6 +226,10 @@ void PenWebDisable(GLenum capability) {
     Switch(capability, false);
 }
 
+void PenWebGenTextures(GLsizei count, GLuint* names) {
+    for (GLsizei i = 0; i < count; ++i) names[i] = gKept.NewTexture();
+}
+
 void PenWebBindTexture(GLenum target, GLuint texture) {
     if (target == GL_TEXTURE_2D) gBatch.BindTexture(texture);
 }
@@ -220,6 +238,8 @@ void PenWebBindTexture(GLenum target, GLuint texture) {
 void PenWebTexImage2D(GLenum target, GLint level, GLint, GLsizei width, GLsizei height,
                       GLint border, GLenum format, GLenum type, const void* pixels) {
     gBatch.Flush();
+    gKept.KeepPicture(gBatch.BoundTexture(), width, height, format, type, pixels);
+    if (gKept.Lost()) return;
     gOutput.BindForUpdate(gBatch.BoundTexture());
     glTexImage2D(target, level, static_cast<GLint>(format), width, height, border, format, type,
                  pixels);
@@ -227,6 +247,8 @@ void PenWebTexImage2D(GLenum target, GLint level, GLint, GLsizei width, GLsizei 
 
 void PenWebTexParameteri(GLenum target, GLenum name, GLint value) {
     gBatch.Flush();
+    gKept.KeepParameter(gBatch.BoundTexture(), name, value);
+    if (gKept.Lost()) return;
     gOutput.BindForUpdate(gBatch.BoundTexture());
     glTexParameteri(target, name, value);
 }
@@ -264,22 +286,31 @@ void PenWebClear(GLbitfield mask) {
     glClear(mask);
 }
 
+void PenWebClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
+    gKept.KeepClearColour(red, green, blue, alpha);
+    glClearColor(red, green, blue, alpha);
+}
+
 void PenWebClearDepth(double depth) {
+    gKept.KeepClearDepth(static_cast<GLfloat>(depth));
     glClearDepthf(static_cast<GLfloat>(depth));
 }
 
 void PenWebDepthFunc(GLenum func) {
     gBatch.Flush();
+    gKept.KeepDepthFunc(func);
     glDepthFunc(func);
 }
 
 void PenWebBlendFunc(GLenum source, GLenum destination) {
     gBatch.Flush();
+    gKept.KeepBlendFunc(source, destination);
     glBlendFunc(source, destination);
 }
 
 void PenWebLineWidth(GLfloat width) {
     gBatch.Flush();
+    gKept.KeepLineWidth(width);
     glLineWidth(width);
 }
 
@@ -296,6 +327,18 @@ void PenWebViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
 void PenWebSetViewportScale(float scale) {
     gBatch.Flush();
     gViewportScale = scale;
+    ApplyViewport();
+}
+
+// The context went (glut_bridge.js): frames go on, drawn into nothing.
+void PenWebLoseSurface(void) {
+    gKept.Lose();
+}
+
+// The context came back, between frames: the next draw makes the renderer again.
+void PenWebRestoreSurface(void) {
+    gOutput.Forget();
+    gKept.Restore();
     ApplyViewport();
 }
 

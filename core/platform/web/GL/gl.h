@@ -18,6 +18,7 @@ void PenWebTexCoord2f(GLfloat s, GLfloat t);
 void PenWebRectf(GLfloat x1, GLfloat y1, GLfloat x2, GLfloat y2);
 void PenWebEnable(GLenum capability);
 void PenWebDisable(GLenum capability);
+void PenWebGenTextures(GLsizei count, GLuint* names);
 void PenWebBindTexture(GLenum target, GLuint texture);
 void PenWebTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
                       GLsizei height, GLint border, GLenum format, GLenum type,
@@ -32,6 +33,7 @@ void PenWebRotatef(GLfloat degrees, GLfloat x, GLfloat y, GLfloat z);
 void PenWebPushMatrix(void);
 void PenWebPopMatrix(void);
 void PenWebClear(GLbitfield mask);
+void PenWebClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha);
 void PenWebClearDepth(GLclampd depth);
 void PenWebDepthFunc(GLenum func);
 void PenWebBlendFunc(GLenum source, GLenum destination);
@@ -59,6 +61,7 @@ void PenWebSetViewportScale(float scale);
 #define glRectf PenWebRectf
 #define glEnable PenWebEnable
 #define glDisable PenWebDisable
+#define glGenTextures PenWebGenTextures
 #define glBindTexture PenWebBindTexture
 #define glTexImage2D PenWebTexImage2D
 #define glTexParameteri PenWebTexParameteri
@@ -70,6 +73,7 @@ void PenWebSetViewportScale(float scale);
 #define glPushMatrix PenWebPushMatrix
 #define glPopMatrix PenWebPopMatrix
 #define glClear PenWebClear
+#define glClearColor PenWebClearColor
 #define glClearDepth PenWebClearDepth
 #define glDepthFunc PenWebDepthFunc
 #define glBlendFunc PenWebBlendFunc
