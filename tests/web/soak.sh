@@ -12,10 +12,12 @@
 # same to the byte everywhere: 280080 pen-plain and pen-rays, 57440 pen-jitter, 57448
 # pen-cycle, 172112 pen-echo); the browser's own memory, first -> last minute:
 #   chromium (JS heap after a collection)  plain 82 inputs 1.30 -> 1.32 MiB, rays 66 1.30 ->
-#     1.32, jitter 133 1.38 -> 1.38 (each step waits for a frame of SwiftShader under load)
+#     1.32, jitter 133 1.38 -> 1.38, cycle 265 1.38 -> 1.39, echo 113 1.30 -> 1.32 (each step
+#     waits for a frame of SwiftShader under load)
 #   firefox (web content processes)  plain 677 inputs 578.7 -> 582.3 MiB, rays 684 587.7 ->
 #     590.5, jitter 822 592.0 -> 595.1, cycle 1057 593.4 -> 594.2, echo 405 585.6 -> 588.3
-#   webkit (web content processes)  plain 614 -> 2080 MiB and jitter 470 -> 2596 MiB, failed:
+#   webkit (web content processes)  plain 586 -> 1984 MiB, jitter 470 -> 2596 and cycle 711 ->
+#     2608, failed:
 #     the content process grows while a long path is drawn, input or not; rays 201 inputs
 #     2061 -> 2548, echo 664 2591 -> 2586 (the same process, already grown)
 # The checkpoints against the desktop (after 21, 37 and 43 steps): pen-plain 9217, 14363 and
