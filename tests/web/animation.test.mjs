@@ -98,7 +98,7 @@ for (const engine of kEngines) {
       await page.WaitForShot('the outline between the first two nodes', (s) => Count(s, Around(Between(a, b), 2), IsWhiteOutline) > 0);
       // Node 0 alone selected (the last pen press left node 2 selected), then dragged away.
       await page.Key('v');
-      await page.Click(780, 560);
+      await page.Click(660, 540);
       await page.Drag(a.x, a.y, movedA.x, movedA.y);
       const moved = await page.WaitForShot('the outline following the node', (s) =>
         Count(s, Around(Between(movedA, b), 2), IsWhiteOutline) > 0);

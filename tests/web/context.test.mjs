@@ -23,7 +23,7 @@ const SurfaceLine = (page) => page.Evaluate(() => {
   const line = document.getElementById('surface');
   if (line.hidden) return null;
   const box = (e) => { const r = e.getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom }; };
-  return { text: line.textContent, line: box(line), controls: box(document.getElementById('controls')) };
+  return { text: line.textContent, line: box(line), controls: [...document.querySelectorAll('#controls button')].map(box) };
 });
 
 // The extension is asked for once: a lost context gives none.
@@ -37,7 +37,7 @@ async function Lose(page) {
   assert.match(shown.text, /the drawing is kept/);
   const { line, controls } = shown;
   const Apart = (a, b) => a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
-  assert.ok(Apart(line, controls), 'the line covers the controls');
+  for (const control of controls) assert.ok(Apart(line, control), 'the line covers a control');
   const toolBar = { left: 0, top: 600 - 32, right: 64, bottom: 600 };
   assert.ok(Apart(line, toolBar), 'the line covers the tool bar');
 }

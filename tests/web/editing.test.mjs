@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 
 import {
   Around, Count, IsPage, kEngines, kHeight, kPrograms, kWidth, NotBlack, ProgramPage,
-  ServeProgramWith, UnexpectedConsole, WithEngineAndSite,
+  ServeProgramWith, ToolBarDrawn, ToolBarRect, UnexpectedConsole, WithEngineAndSite,
 } from './harness.mjs';
 
 // Everything but the tool bar.
@@ -163,8 +163,7 @@ for (const engine of kEngines) {
               return size.width === 640 && size.height === 480;
             });
             // The tool bar stands on the smaller canvas's bottom edge, the page shows around it.
-            const shot = await page.WaitForShot('the tool bar at 480', (s) =>
-              Count(s, { x: 0, y: 480 - 32, width: 64, height: 32 }, NotBlack) > 100);
+            const shot = await page.WaitForShot('the tool bar at 480', (s) => ToolBarDrawn(s, ToolBarRect(480)));
             assert.ok(Count(shot, { x: 640, y: 0, width: 160, height: 600 }, IsPage) > 160 * 590);
             await toggle();
             await page.WaitFor(`the page filled after ${how}`, async () => {

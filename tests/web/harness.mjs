@@ -162,6 +162,8 @@ class PuppeteerTab {
   TouchMove(x, y) { return this.page.touchscreen.touchMove(x, y); }
   TouchEnd() { return this.page.touchscreen.touchEnd(); }
   ClickElement(selector) { return this.page.click(selector); }
+  // The page's size in CSS pixels, as a window resized to it would give.
+  Resize(width, height) { return this.page.setViewport({ width, height }); }
   async Messages() { return { console: [...this.console], errors: [...this.errors] }; }
   Close() { return this.page.close(); }
 }
@@ -169,8 +171,8 @@ class PuppeteerTab {
 // What the tests see of an engine: its name, renderer (what WebGL's renderer string shows, null
 // where the engine hides it), display (the X display of its window, null when headless),
 // headScript (what the pages it loads must carry first in their head, or null), touch (why its
-// tabs cannot touch, or null when they can), OpenTab() and Close(); cleanUp ends what the engine
-// needed besides the browser.
+// tabs cannot touch, or null when they can), Pid() (the process the browser's own descend from),
+// OpenTab() and Close(); cleanUp ends what the engine needed besides the browser.
 class Engine {
   constructor({ name, renderer = null, display = null, headScript = null, touch = null, cleanUp = async () => {} }) {
     Object.assign(this, { name, renderer, display, headScript, touch, cleanUp });
@@ -182,6 +184,8 @@ class PuppeteerEngine extends Engine {
     super(options);
     this.browser = browser;
   }
+
+  Pid() { return this.browser.process().pid; }
 
   async OpenTab() {
     const page = await this.browser.newPage();
@@ -274,6 +278,7 @@ class WebDriverTab {
   }
 
   async ClickElement(selector) { await (await this.driver.findElement(By.css(selector))).click(); }
+  Resize(width, height) { return SetPageSize(this.driver, width, height); }
   Messages() { return this.driver.executeScript('return window.penTestMessages()'); }
   async Close() {
     if (this.engine.tab !== this) return;
@@ -288,6 +293,8 @@ class WebDriverEngine extends Engine {
     this.driver = driver;
     this.tab = null;
   }
+
+  Pid() { return this.driverPid; }
 
   // WebKitWebDriver drives one session at a time, and one window is all the tests need: a new
   // tab takes it over from the last one (which a failed test may have left open).
@@ -322,6 +329,24 @@ async function MiniBrowser() {
   return binary;
 }
 
+// The window's own bars take part of its height: grown by them, the page is width by height.
+// The page takes a new window size some time after the driver has answered.
+async function SetPageSize(driver, width, height) {
+  const window = driver.manage().window();
+  const Inner = () => driver.executeScript('return [innerWidth, innerHeight]');
+  for (let tries = 0; ; ++tries) {
+    const [w, h] = await Inner();
+    if (w === width && h === height) break;
+    if (tries === 10) throw new Error(`WebKit's page is ${w}x${h}, not ${width}x${height}`);
+    const rect = await window.getRect();
+    await window.setRect({ x: 0, y: 0, width: rect.width + width - w, height: rect.height + height - h });
+    const end = Date.now() + 2000;
+    for (let now = await Inner(); now[0] === w && now[1] === h && Date.now() < end; now = await Inner()) {
+      await Sleep(20);
+    }
+  }
+}
+
 async function LaunchWebKit() {
   const x = await StartXvfb();
   let driverProcess = null;
@@ -348,22 +373,9 @@ async function LaunchWebKit() {
       },
     }).build();
     const engine = new WebDriverEngine(driver, { name: 'webkit', display: x.display, cleanUp });
+    engine.driverPid = driverProcess.pid;
     try {
-      // The window's own bars take part of its height: grown by them, the page is kWidth by
-      // kHeight. The page takes a new window size some time after the driver has answered.
-      const window = driver.manage().window();
-      const Inner = () => driver.executeScript('return [innerWidth, innerHeight]');
-      for (let tries = 0; ; ++tries) {
-        const [w, h] = await Inner();
-        if (w === kWidth && h === kHeight) break;
-        if (tries === 10) throw new Error(`WebKit's page is ${w}x${h}`);
-        const rect = await window.getRect();
-        await window.setRect({ x: 0, y: 0, width: rect.width + kWidth - w, height: rect.height + kHeight - h });
-        const end = Date.now() + 2000;
-        for (let now = await Inner(); now[0] === w && now[1] === h && Date.now() < end; now = await Inner()) {
-          await Sleep(20);
-        }
-      }
+      await SetPageSize(driver, kWidth, kHeight);
     } catch (error) {
       await engine.Close();
       throw error;
@@ -514,6 +526,10 @@ export class ProgramPage {
     return this.tab.ClickElement(selector);
   }
 
+  Resize(width, height) {
+    return this.tab.Resize(width, height);
+  }
+
   // The canvas's size as the page lays it out.
   async CanvasSize() {
     return this.Evaluate(() => {
@@ -561,10 +577,11 @@ export class ProgramPage {
     return shot;
   }
 
-  // The tool bar at the lower left is drawn once the program runs.
-  async WaitForToolBar(height = kHeight) {
-    await this.WaitForShot('the tool bar', (s) =>
-      Count(s, { x: 0, y: height - 32, width: 64, height: 32 }, NotBlack) > 100);
+  // The program runs, and has drawn at the size the page gave it, once its tool bar shows at the
+  // lower left of bar's place (by default the page's): the page's own grey there, or the black
+  // of a canvas still at its first size, is no tool bar.
+  async WaitForToolBar(bar = ToolBarRect()) {
+    await this.WaitForShot('the tool bar', (s) => ToolBarDrawn(s, bar));
   }
 
   async Click(x, y) {
@@ -619,16 +636,16 @@ export class ProgramPage {
   // last: with the tool key already chosen, the other tool's key and then its own after the
   // input under test, and a wait for the tool bar to show each. (The bar as it looks before
   // would not do: a frame may not show the input handled last yet.)
-  async SettleWithTool(key) {
+  async SettleWithTool(key, bar = ToolBarRect()) {
     const other = key === 'p' ? 'v' : 'p';
     await this.Key(other);
-    await this.WaitForShot(`the tool bar showing ${other}`, (s) => ToolShown(s) === other);
+    await this.WaitForShot(`the tool bar showing ${other}`, (s) => ToolShown(s, bar) === other);
     await this.Key(key);
-    await this.WaitForShot(`the tool bar showing ${key}`, (s) => ToolShown(s) === key);
+    await this.WaitForShot(`the tool bar showing ${key}`, (s) => ToolShown(s, bar) === key);
   }
 
   ToolBarRect() {
-    return { x: 0, y: kHeight - 32, width: 64, height: 32 };
+    return ToolBarRect();
   }
 
   async Ended() {
@@ -654,12 +671,36 @@ export class ProgramPage {
   }
 }
 
-// The tool the tool bar at the lower left shows chosen ('p', the pen, or 'v', the select tool):
-// the chosen one's icon stands on grey, the other's on black.
-export function ToolShown(shot, height = kHeight) {
+// The tool bar of a window height CSS pixels high, 64 by 32 of them at its lower left, in the
+// pixels of a screenshot at the given pixel ratio.
+export function ToolBarRect(height = kHeight, ratio = 1) {
+  return { x: 0, y: Math.round((height - 32) * ratio), width: Math.round(64 * ratio), height: Math.round(32 * ratio) };
+}
+
+// The two icon squares of the tool bar in bar (ToolBarRect), a little inside their edges.
+function IconSquares(bar) {
+  const icon = bar.width / 2, inset = Math.ceil(icon / 16);
+  return [0, icon].map((x) => ({
+    x: Math.round(bar.x + x) + inset, y: bar.y + inset, width: Math.floor(icon) - 2 * inset,
+    height: bar.height - 2 * inset,
+  }));
+}
+
+// Whether the tool bar is drawn in bar: both icons show white, as the pen and the arrow do, and
+// an icon without a picture does all over. The page's flat grey and a blank canvas show none.
+export function ToolBarDrawn(shot, bar = ToolBarRect()) {
+  return IconSquares(bar).every((r) => Count(shot, r, IsBright) >= (r.width * r.height) / 32);
+}
+
+// The tool the tool bar in bar (ToolBarRect) shows chosen ('p', the pen, or 'v', the select
+// tool), or null where no tool bar is: the chosen one's icon stands on grey, the other's on
+// black. A page's flat grey lights both, a blank canvas neither.
+export function ToolShown(shot, bar = ToolBarRect()) {
   const Grey = (c) => c.r >= 64 && c.r <= 192 && c.g === c.r && c.b === c.r;
-  const lit = [0, 32].map((x) => Count(shot, { x: x + 2, y: height - 30, width: 28, height: 28 }, Grey));
-  if (Math.max(...lit) < 200 || Math.min(...lit) > 100) return null;
+  const squares = IconSquares(bar);
+  const lit = squares.map((r) => Count(shot, r, Grey));
+  const area = squares[0].width * squares[0].height;
+  if (Math.max(...lit) < area / 4 || Math.min(...lit) > area / 8) return null;
   return lit[0] > lit[1] ? 'p' : 'v';
 }
 

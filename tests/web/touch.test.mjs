@@ -6,7 +6,8 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  Around, Count, kPrograms, NotBlack, ProgramPage, Sleep, UnexpectedConsole, WithBrowserAndSite,
+  Around, Count, kPrograms, NotBlack, ProgramPage, Sleep, ToolBarDrawn, ToolBarRect, ToolShown,
+  UnexpectedConsole, WithBrowserAndSite,
 } from './harness.mjs';
 
 const env = WithBrowserAndSite();
@@ -21,7 +22,7 @@ async function OpenAt(name, viewport) {
   page.viewport = viewport;
   page.cdp = await tab.createCDPSession();
   await tab.goto(`${env.site.url}/${name}/`);
-  await page.WaitForShot('the tool bar', (s) => Count(s, ToolBar(viewport), NotBlack) > 100);
+  await page.WaitForToolBar(ToolBar(viewport));
   return page;
 }
 
@@ -31,10 +32,8 @@ async function CloseQuietly(page) {
   await page.Close();
 }
 
-// The tool bar at the window's lower left, 64 by 32 CSS pixels, in a screenshot's device pixels.
-function ToolBar({ height, deviceScaleFactor: r = 1 }, windowHeight = height) {
-  return { x: 0, y: Math.round((windowHeight - 32) * r), width: 64 * r, height: 32 * r };
-}
+// The tool bar of a page filled at the screen's size, in a screenshot's device pixels.
+const ToolBar = ({ height, deviceScaleFactor: r = 1 }) => ToolBarRect(height, r);
 
 // A mark near a point given in CSS pixels, in a screenshot at ratio r.
 const Near = (p, r = 1, radius = 6) => (shot) =>
@@ -127,7 +126,7 @@ test('a second finger, a pinch and the wheel do nothing, and say nothing', async
     await page.page.mouse.move(500, 300);
     await page.page.mouse.wheel({ deltaY: i % 2 ? -240 : 240 });
   }
-  await Sleep(300);
+  await page.SettleWithTool('p', ToolBar(kTablet));
   const shot = await page.Shot();
   assert.equal(Count(shot, { x: 400, y: 0, width: 624, height: 700 }, NotBlack), 0, 'the second finger or the wheel drew');
   assert.deepEqual(await PageState(page), before);
@@ -157,16 +156,24 @@ test('a button pressed while another is held reaches the program, and a drag goe
   await CloseQuietly(page);
 });
 
+// What each page control says, and so what a screen reader names it by; the bracket names the
+// key that does the same.
+const kControlWords = {
+  'delete': 'Delete selected', 'close-path': 'Open/close path (c)', 'toggle-window': 'Window/fill (F11)',
+  'browser-full-screen': 'Full screen', 'end': 'End (Esc)',
+};
+
 // Each control hands the program its key: the same as the keyboard gives, and the tap itself
-// reaches nothing under it. On a tablet, and on a phone at pixel ratio 3.
-for (const screen of [kTablet, { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }]) {
+// reaches nothing under it. On a tablet, and on phones at pixel ratios 2 and 3.
+for (const screen of [kTablet, { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+                      { width: 320, height: 568, deviceScaleFactor: 2, isMobile: true, hasTouch: true }]) {
   const { width: w, height: h, deviceScaleFactor: r } = screen;
-  test(`by touch at ${w}x${h}, Delete, c and Esc do what their keys do, and taps on them place nothing`, async () => {
+  test(`by touch at ${w}x${h}, each control does what its key does, and taps on them place nothing`, async () => {
     const page = await OpenAt(kPrograms[0], screen);
     const At = (fx, fy) => ({ x: Math.round(fx * w), y: Math.round(fy * h) });
     const nodes = [At(0.2, 0.4), At(0.5, 0.65), At(0.7, 0.33)];
     for (const p of nodes) await page.page.touchscreen.tap(p.x, p.y);
-    // c by its control and by its key open the path alike, and again close it.
+    // Open/close by its control and by its key open the path alike, and again close it.
     await page.WaitForShot('the nodes', (s) => Near(nodes[2], r)(s));
     const Same = (a, b) => a.pixels.equals(b.pixels);
     let closed = await page.Shot();
@@ -179,23 +186,24 @@ for (const screen of [kTablet, { width: 390, height: 844, deviceScaleFactor: 3, 
     await page.WaitForShot('the path opened by the key', (s) => Same(s, open));
     await page.Key('c');
     await page.WaitForShot('the path closed by the key', (s) => Same(s, closed));
-    // Delete with the select tool removes the band's nodes.
+    // Delete selected with the select tool removes the band's nodes.
     await page.page.touchscreen.tap(40, h - 16);
     await TouchDrag(page, At(0.1, 0.25), At(0.9, 0.85));
     await Tap(page, '#delete');
     const aboveBar = { x: 0, y: 0, width: w * r, height: (h - 32) * r };
     await page.WaitForShot('the path deleted', (s) => Count(s, aboveBar, NotBlack) === 0);
     // The controls lie over the canvas: none of the taps on them left a node there.
-    const controls = await page.page.evaluate((ratio) => {
-      const b = document.getElementById('controls').getBoundingClientRect();
+    const controls = await page.page.evaluate((ratio) => [...document.querySelectorAll('#controls button')].map((e) => {
+      const b = e.getBoundingClientRect();
       return { x: Math.floor(b.x * ratio), y: Math.floor(b.y * ratio), width: Math.ceil(b.width * ratio),
                height: Math.ceil(b.height * ratio) };
-    }, r);
+    }), r);
     await page.page.touchscreen.tap(10, h - 16);
     for (const id of ['#delete', '#close-path', '#toggle-window', '#toggle-window']) await Tap(page, id);
     await page.WaitFor('the page filled again', async () => (await page.CanvasSize()).width === w * r);
-    await Sleep(200);
-    assert.equal(Count(await page.Shot(), controls, NotBlack), 0, 'a tap on a control reached the program');
+    await page.SettleWithTool('p', ToolBar(screen));
+    const shot = await page.Shot();
+    for (const rect of controls) assert.equal(Count(shot, rect, NotBlack), 0, 'a tap on a control reached the program');
     await Tap(page, '#end');
     await page.WaitFor('the end', async () => (await page.Ended()) !== null);
     assert.equal((await page.Ended()).status, 0);
@@ -222,7 +230,7 @@ describe('every screen', () => {
           page: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
           controls: [...document.querySelectorAll('#controls button')].map((b) => {
             const br = b.getBoundingClientRect();
-            return { id: b.id, x: br.x, y: br.y, width: br.width, height: br.height };
+            return { id: b.id, words: b.textContent, x: br.x, y: br.y, width: br.width, height: br.height };
           }),
         };
       });
@@ -230,18 +238,26 @@ describe('every screen', () => {
       assert.deepEqual(filled.canvas, [0, 0, width, height]);
       assert.deepEqual(filled.buffer, [Math.round(width * ratio), Math.round(height * ratio)]);
       assert.deepEqual(filled.page, [width, height], 'the page is wider or taller than the screen');
-      assert.equal(filled.controls.length, 5);
+      assert.deepEqual(Object.fromEntries(filled.controls.map((b) => [b.id, b.words])), kControlWords);
       for (const b of filled.controls) {
+        const handle = await page.page.$(`#${b.id}`);
+        const named = await page.page.accessibility.snapshot({ root: handle, interestingOnly: false });
+        assert.deepEqual([named.role, named.name], ['button', kControlWords[b.id]], `${b.id}'s accessible name`);
         assert.ok(b.width >= 44 && b.height >= 44, `${b.id} is ${b.width}x${b.height}`);
         assert.ok(b.x >= 0 && b.y >= 0 && b.x + b.width <= width && b.y + b.height <= height, `${b.id} is off screen`);
         assert.ok(b.y + b.height <= height - 32 || b.x >= 64, `${b.id} is over the tool bar`);
       }
+      // End lies further from every other control than a control is wide, and none overlap.
+      const Gap = (a, b) => Math.max(a.x - (b.x + b.width), b.x - (a.x + a.width), a.y - (b.y + b.height), b.y - (a.y + a.height));
+      const end = filled.controls.find((b) => b.id === 'end');
+      for (const b of filled.controls) {
+        if (b !== end) assert.ok(Gap(b, end) >= 44, `End is ${Gap(b, end)} px from ${b.id}`);
+        for (const c of filled.controls) if (c !== b) assert.ok(Gap(b, c) >= 0, `${b.id} overlaps ${c.id}`);
+      }
       // The arrow icon chooses the select tool: a tap on the canvas then places nothing.
       const bar = ToolBar(viewport);
-      const before = await page.Shot();
       await page.page.touchscreen.tap(40, height - 16);
-      await page.WaitForShot('the select tool chosen', (s) =>
-        Count(s, bar, (c) => c.r === 0) !== Count(before, bar, (c) => c.r === 0));
+      await page.WaitForShot('the select tool chosen', (s) => ToolShown(s, bar) === 'v');
       const target = { x: Math.round(width / 2), y: Math.round(height / 2) };
       await page.page.touchscreen.tap(target.x, target.y);
       await page.page.touchscreen.tap(10, height - 16);
@@ -255,8 +271,7 @@ describe('every screen', () => {
       await page.WaitFor('640 by 480, scaled to fit', async () => Fits((await layout()).canvas));
       const smallBar = { x: 0, y: Math.ceil(448 * scale * ratio), width: Math.floor(64 * scale * ratio),
                          height: Math.floor(32 * scale * ratio) };
-      await page.WaitForShot('the tool bar of the smaller window', (s) =>
-        Count(s, smallBar, NotBlack) > smallBar.width * smallBar.height / 4);
+      await page.WaitForShot('the tool bar of the smaller window', (s) => ToolBarDrawn(s, smallBar));
       // What the smaller window draws lands where it should, not only its corner: a node tapped in
       // its lower left part, clear of the controls and the tool bar, shows under the finger.
       const inSmall = { x: Math.round(192 * scale), y: Math.round(360 * scale) };
@@ -266,8 +281,7 @@ describe('every screen', () => {
       await Tap(page, '#toggle-window');
       await page.page.setViewport({ ...viewport, width: height, height: width });
       await page.WaitFor('the rotated page filled', async () => (await layout()).canvas[2] === height);
-      await page.WaitForShot('the tool bar after the rotation', (s) =>
-        Count(s, ToolBar({ height: width, deviceScaleFactor: ratio }), NotBlack) > 100);
+      await page.WaitForToolBar(ToolBar({ height: width, deviceScaleFactor: ratio }));
       await CloseQuietly(page);
     });
   }

@@ -1,0 +1,344 @@
+// A long run of seeded random input on the programs' pages in every engine, as tests/e2e/soak.sh
+// gives the desktop programs: mouse drags and clicks, touch drags where the engine's driver can
+// touch, taps on the tool bar and on every page control but End, the keys the programs know
+// (and some they ignore) but Esc, F11, and window resizes. The page stays alive and says
+// nothing, and its memory stays flat: the module's heap in use (its memory cannot grow, so a
+// leak shows only there), the JavaScript heap after a collection in Chromium, the resident size
+// of the page's content processes in Firefox and WebKit. For pen-plain and pen-rays a stream of
+// mouse and keys alone, with a bounded number of nodes, is compared at checkpoints with the
+// desktop program given the same steps (compare.mjs).
+//   node soak.mjs [SECONDS [SEED]]   SECONDS of random input per program and engine (default
+//                                    300); PEN_WEB_ENGINES and PEN_SOAK_PROGRAMS (say
+//                                    "pen-plain,pen-echo") choose which
+// tests/web/soak.sh builds what it needs first; soak.test.mjs runs a short one in the suite.
+import assert from 'node:assert/strict';
+import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import {
+  kEngines, kHeight, kPrograms, kWidth, LaunchEngine, ProgramPage, ServeSite, UnexpectedConsole,
+} from './harness.mjs';
+import { AssertDrawsAsDesktop, kNative, NativeShot, ReplayOnPage, SettledShot } from './compare.mjs';
+
+// The same numbers on every machine for a seed (mulberry32), so that a failed run can be
+// replayed.
+export class Dice {
+  constructor(seed) { this.state = (Number(seed) >>> 0) || 1; }
+  // 0 .. 1.
+  Next() {
+    let t = (this.state = (this.state + 0x6d2b79f5) >>> 0);
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  }
+  // lo .. hi inclusive.
+  Between(lo, hi) { return lo + Math.floor(this.Next() * (hi - lo + 1)); }
+  Of(list) { return list[this.Between(0, list.length - 1)]; }
+  // A key of weights ({ name: weight }) drawn by its weight.
+  Pick(weights) {
+    const entries = Object.entries(weights).filter(([, w]) => w > 0);
+    let roll = this.Next() * entries.reduce((sum, [, w]) => sum + w, 0);
+    for (const [name, w] of entries) if ((roll -= w) < 0) return name;
+    return entries[entries.length - 1][0];
+  }
+}
+
+// Keys as the drivers name them. Tab and Return are left out: Tab would hand the focus to a page
+// control, and Return would then press it, End among them.
+const kKeys = { c: 6, p: 6, v: 6, Backspace: 4, Delete: 4, C: 1, P: 1, V: 1, a: 1, x: 1, 1: 1 };
+const kControls = ['#delete', '#close-path', '#toggle-window', '#browser-full-screen'];
+// Page sizes a window is resized to: phones to desktops, within the private X screen's
+// 1280 by 1024 with the window's bars.
+const kSizes = { width: [320, 1200], height: [320, 860] };
+// WebKit's window is no narrower than its own tool bar.
+const kWebKitWidth = 480;
+
+const kSampleMs = 5000;
+
+// The figures that show a leak, at one moment.
+async function Memory(engine, page, cdp) {
+  const heap = await page.Evaluate(() => Module._PenWebHeapInUse());
+  if (cdp) {
+    await cdp.send('HeapProfiler.collectGarbage');
+    const { usedSize } = await cdp.send('Runtime.getHeapUsage');
+    return { heap, js: usedSize };
+  }
+  return { heap, rss: await ContentRss(engine) };
+}
+
+// The resident size of the engine's web content processes, in bytes, from /proc.
+async function ContentRss(engine) {
+  const parents = new Map();
+  const commands = new Map();
+  for (const entry of await readdir('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = await readFile(`/proc/${entry}/stat`, 'utf8');
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+      // Firefox's fork server writes its children's arguments back as one line.
+      commands.set(Number(entry), (await readFile(`/proc/${entry}/cmdline`, 'utf8')).split(/[\0 ]/));
+    } catch {
+      // Gone meanwhile.
+    }
+  }
+  const Descends = (pid) => {
+    for (let p = pid; p > 1; p = parents.get(p)) if (p === engine.Pid()) return true;
+    return false;
+  };
+  const IsContent = (command) => engine.name === 'webkit'
+    ? command[0].endsWith('WebKitWebProcess')
+    : command.includes('-contentproc') && command.includes('-isForBrowser');
+  let bytes = 0;
+  for (const [pid, command] of commands) {
+    if (!Descends(pid) || !IsContent(command)) continue;
+    const status = await readFile(`/proc/${pid}/status`, 'utf8').catch(() => '');
+    const kb = status.match(/^VmRSS:\s+(\d+) kB/m);
+    if (kb) bytes += Number(kb[1]) * 1024;
+  }
+  return bytes;
+}
+
+const Inside = (p, r, margin = 0) =>
+  p.x >= r.x - margin && p.y >= r.y - margin && p.x < r.x + r.width + margin && p.y < r.y + r.height + margin;
+
+// A point on the page, now and then on the tool bar's edges, never on or next to the rects of
+// avoid.
+function PagePoint(dice, size, avoid) {
+  for (;;) {
+    const p = dice.Next() < 0.1
+      ? { x: dice.Between(0, 80), y: dice.Between(Math.max(0, size.height - 48), size.height - 1) }
+      : { x: dice.Between(0, size.width - 1), y: dice.Between(0, size.height - 1) };
+    if (!avoid.some((r) => Inside(p, r, 8))) return p;
+  }
+}
+
+// Where things are on the page: its size, the canvas's height, and the rect of each control.
+const Layout = (page) => page.Evaluate(() => {
+  const Rect = (e) => {
+    const r = e.getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width, height: r.height };
+  };
+  return {
+    width: innerWidth, height: innerHeight, canvas: Rect(document.getElementById('canvas')),
+    end: Rect(document.getElementById('end')),
+    controls: [...document.querySelectorAll('#controls button')].map(Rect),
+  };
+});
+
+async function LeaveFullScreen(page) {
+  await page.Evaluate(() => document.fullscreenElement && document.exitFullscreen().then(() => null));
+  await page.WaitFor('the browser\'s full screen left', () => page.Evaluate(() => !document.fullscreenElement));
+}
+
+// One random step on the page; returns its kind. End is never pressed.
+async function RandomStep(dice, engine, page, layout) {
+  const kind = dice.Pick({
+    drag: 30, click: 20, touch: engine.touch === null ? 15 : 0, toolBar: 8, control: 6, key: 20, F11: 2,
+    resize: 2,
+  });
+  const Point = () => PagePoint(dice, layout, [layout.end]);
+  if (kind === 'drag') {
+    const a = Point(), b = Point();
+    await page.Drag(a.x, a.y, b.x, b.y, dice.Between(1, 6));
+  } else if (kind === 'click') {
+    const a = Point();
+    await page.Click(a.x, a.y);
+  } else if (kind === 'touch') {
+    const a = Point(), b = Point();
+    await page.TouchDrag(a.x, a.y, b.x, b.y, dice.Between(1, 6));
+  } else if (kind === 'toolBar') {
+    // At 640 by 480 the bar stands on the canvas's bottom edge.
+    await page.Click(dice.Of([16, 48]), Math.floor(layout.canvas.height) - 16);
+  } else if (kind === 'control') {
+    await page.ClickElement(dice.Of(kControls));
+  } else if (kind === 'key') {
+    await page.Key(dice.Pick(kKeys));
+  } else if (kind === 'F11') {
+    await page.Key('F11');
+  } else {
+    // A window in full screen keeps its size. The next step's points lie in the new one.
+    await LeaveFullScreen(page);
+    const narrowest = engine.name === 'webkit' ? kWebKitWidth : kSizes.width[0];
+    const [width, height] = [dice.Between(narrowest, kSizes.width[1]), dice.Between(...kSizes.height)];
+    await page.Resize(width, height);
+    await page.WaitFor(`the page at ${width}x${height}`, () =>
+      page.Evaluate(([w, h]) => innerWidth === w && innerHeight === h, [width, height]));
+  }
+  return kind;
+}
+
+// The largest of the figures sampled within ms of the run's start (or of its end).
+function Peak(samples, key, fromStart, ms) {
+  const t0 = samples[0].t, t1 = samples[samples.length - 1].t;
+  const inside = samples.filter((s) => (fromStart ? s.t - t0 <= ms : t1 - s.t <= ms));
+  return Math.max(...inside.map((s) => s[key]));
+}
+
+// seconds of random input on one program's page: { inputs: { kind: count }, first, last } with
+// the memory figures of the first and last minute (or third of a shorter run). Asserts the page
+// alive, quiet and flat.
+export async function SoakPage(engine, site, name, seconds, seed) {
+  const dice = new Dice(seed);
+  const page = await ProgramPage.Open(engine, site.url, name);
+  const cdp = engine.name === 'chromium' ? await page.page.createCDPSession() : null;
+  const inputs = {};
+  const samples = [];
+  const start = Date.now();
+  let nextSample = start;
+  try {
+    while (Date.now() - start < seconds * 1000) {
+      if (Date.now() >= nextSample) {
+        samples.push({ t: Date.now(), ...(await Memory(engine, page, cdp)) });
+        nextSample += kSampleMs;
+      }
+      const kind = await RandomStep(dice, engine, page, await Layout(page));
+      inputs[kind] = (inputs[kind] ?? 0) + 1;
+    }
+    // Back at the tests' size and out of the browser's full screen, the program still answers.
+    await LeaveFullScreen(page);
+    await page.Resize(kWidth, kHeight);
+    await page.WaitFor('the page at its first size', async () => {
+      const { width, height } = await Layout(page);
+      return width === kWidth && height === kHeight;
+    });
+    // F11 twice is the program's own answer (its key handler resizes its window), whatever the
+    // path now covers.
+    for (let i = 0; i < 2; ++i) {
+      const before = (await Layout(page)).canvas;
+      await page.Key('F11');
+      await page.WaitFor(`the program's window resized by F11 from ${before.width}x${before.height}`, async () => {
+        const now = (await Layout(page)).canvas;
+        return now.width !== before.width || now.height !== before.height;
+      });
+    }
+    samples.push({ t: Date.now(), ...(await Memory(engine, page, cdp)) });
+    const alive = await page.Evaluate(() => ({
+      ended: !document.getElementById('ended').hidden, problem: !document.getElementById('problem').hidden,
+    }));
+    assert.deepEqual(alive, { ended: false, problem: false }, `${name} did not live through the input`);
+    const { console: said, errors } = await page.Messages();
+    assert.deepEqual(errors, [], `errors on ${name}'s page`);
+    assert.deepEqual(UnexpectedConsole(said), [], `console lines on ${name}'s page`);
+  } finally {
+    // The next page opens in the same window in WebKit: at the tests' size, whatever failed.
+    await page.Evaluate(() => document.fullscreenElement && document.exitFullscreen().then(() => null)).catch(() => {});
+    await page.Resize(kWidth, kHeight).catch(() => {});
+    await page.Close();
+  }
+  const window = Math.min(60000, (seconds * 1000) / 3);
+  const keys = cdp ? ['heap', 'js'] : ['heap', 'rss'];
+  const first = Object.fromEntries(keys.map((k) => [k, Peak(samples, k, true, window)]));
+  const last = Object.fromEntries(keys.map((k) => [k, Peak(samples, k, false, window)]));
+  // The programs allocate nothing after start-up. A browser's own memory settles in its first
+  // minute (compiled code, caches, the surfaces of the largest window yet), so it is held to
+  // the first minute's peak, with some slack, only in a run that has a first and a last minute.
+  assert.ok(last.heap <= first.heap, `${name}'s module heap grew from ${first.heap} to ${last.heap} bytes`);
+  if (seconds >= 180) {
+    for (const k of keys.slice(1)) {
+      assert.ok(last[k] <= first[k] * 1.25 + 4e6, `${name}'s ${k} grew from ${first[k]} to ${last[k]} bytes`);
+    }
+  }
+  return { inputs, first, last };
+}
+
+// A seeded script of mouse and keys for pen-replay-input, split at checkpoints: each part ends
+// with the pointer at rest, and the pen places at most maxNodes nodes in all. No point lies on
+// or next to the rects of avoid (the page's controls, which the desktop has not).
+export function CompareScript(seed, steps, checkpoints, maxNodes, avoid) {
+  const dice = new Dice(seed);
+  const Point = () => PagePoint(dice, { width: kWidth, height: kHeight - 40 }, avoid);
+  const parts = [];
+  let nodes = 0, tool = 'p';
+  for (let c = 0; c < checkpoints; ++c) {
+    const part = [];
+    for (let i = 0; i < steps / checkpoints; ++i) {
+      const kind = dice.Pick({ drag: 4, click: 3, key: 3, toolBar: 1 });
+      const placing = tool === 'p' && nodes < maxNodes;
+      if ((kind === 'drag' || kind === 'click') && tool === 'p' && !placing) continue;
+      const a = Point(), b = Point();
+      if (kind === 'drag') part.push(`drag ${a.x} ${a.y} ${b.x} ${b.y}`);
+      else if (kind === 'click') part.push(`click ${a.x} ${a.y}`);
+      if ((kind === 'drag' || kind === 'click') && tool === 'p') ++nodes;
+      if (kind === 'key') {
+        const key = dice.Pick({ v: 3, p: 3, c: 2, Delete: 1, BackSpace: 1 });
+        part.push(`key ${key}`);
+        if (key === 'v' || key === 'p') tool = key;
+      } else if (kind === 'toolBar') {
+        tool = dice.Of(['p', 'v']);
+        part.push(`click ${tool === 'p' ? 16 : 48} ${kHeight - 16}`);
+      }
+    }
+    const rest = Point();
+    part.push(`move ${rest.x} ${rest.y}`);
+    parts.push(part);
+  }
+  return parts;
+}
+
+// The script on the page and on the desktop program: the pixel figures at each checkpoint.
+export async function CompareWithDesktop(engine, site, name, seed, { steps = 60, checkpoints = 3, maxNodes = 12 } = {}) {
+  const folder = await mkdtemp(join(tmpdir(), 'pen-web-soak-'));
+  const page = await ProgramPage.Open(engine, site.url, name);
+  const parts = CompareScript(seed, steps, checkpoints, maxNodes, (await Layout(page)).controls);
+  const figures = [];
+  try {
+    const done = [];
+    for (const [i, part] of parts.entries()) {
+      await ReplayOnPage(page, part);
+      done.push(...part);
+      const [native, web] = await Promise.all([NativeShot(folder, name, done, `-${i}`), SettledShot(page)]);
+      figures.push({ steps: done.length, ...AssertDrawsAsDesktop(name, native, web) });
+    }
+    const { console: said, errors } = await page.Messages();
+    assert.deepEqual(errors, []);
+    assert.deepEqual(UnexpectedConsole(said), []);
+  } finally {
+    await page.Close();
+    await rm(folder, { recursive: true, force: true });
+  }
+  return figures;
+}
+
+const MiB = (bytes) => `${(bytes / 1048576).toFixed(2)} MiB`;
+
+export function Describe(engine, name, { inputs, first, last }) {
+  const total = Object.values(inputs).reduce((a, b) => a + b, 0);
+  const kinds = Object.entries(inputs).map(([k, n]) => `${k} ${n}`).join(', ');
+  const other = first.js !== undefined ? 'js' : 'rss';
+  return `${engine} ${name}: ${total} inputs (${kinds}); module heap ${first.heap} -> ${last.heap} bytes; ` +
+         `${other === 'js' ? 'JS heap' : 'content RSS'} ${MiB(first[other])} -> ${MiB(last[other])}`;
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const seconds = Number(process.argv[2] ?? 300);
+  const seed = Number(process.argv[3] ?? Date.now() % 1e9);
+  const programs = process.env.PEN_SOAK_PROGRAMS ? process.env.PEN_SOAK_PROGRAMS.split(',') : kPrograms;
+  console.log(`soak: seed ${seed}, ${seconds} s per program in ${kEngines.join(', ')}`);
+  let failed = false;
+  for (const engineName of kEngines) {
+    const engine = await LaunchEngine(engineName);
+    const site = await ServeSite(engine);
+    try {
+      for (const name of programs) {
+        try {
+          console.log(Describe(engineName, name, await SoakPage(engine, site, name, seconds, seed)));
+          if (kNative && ['pen-plain', 'pen-rays'].includes(name)) {
+            for (const f of await CompareWithDesktop(engine, site, name, seed)) {
+              console.log(`  ${engineName} ${name} after ${f.steps} steps: ${f.differing} pixels differ, all near ` +
+                          `lines; blocks at most ${f.maxBlock.toFixed(1)} levels apart, ${f.atypical} past ${f.typicalLevels}`);
+            }
+          }
+        } catch (error) {
+          failed = true;
+          console.log(`${engineName} ${name} FAILED (seed ${seed}): ${error}`);
+        }
+      }
+    } finally {
+      await engine.Close();
+      site.server.close();
+    }
+  }
+  process.exitCode = failed ? 1 : 0;
+}
