@@ -61,7 +61,7 @@ GLenum ModeOf(pen_web::Shape shape) {
     return GL_TRIANGLES;
 }
 
-class WebGlOutput final : public pen_web::Output {
+class WebGlOutput final : public pen_web::Target {
 public:
     void Flush(const pen_web::Vertex* vertices, uint32_t vertexCount, const pen_web::Draw* draws,
                uint32_t drawCount) override {
@@ -72,6 +72,41 @@ public:
             glDrawArrays(ModeOf(draws[i].shape), static_cast<GLint>(draws[i].first),
                          static_cast<GLsizei>(draws[i].count));
         }
+    }
+
+    void Apply(const pen_web::Settings& s) override {
+        const pen_web::Settings& a = applied_settings_;
+        if (s.viewport[2] >= 0 &&
+            (s.viewport[0] != a.viewport[0] || s.viewport[1] != a.viewport[1] ||
+             s.viewport[2] != a.viewport[2] || s.viewport[3] != a.viewport[3])) {
+            glViewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
+        }
+        if (s.blendSource != a.blendSource || s.blendDestination != a.blendDestination) {
+            glBlendFunc(s.blendSource, s.blendDestination);
+        }
+        if (s.depthFunc != a.depthFunc) glDepthFunc(s.depthFunc);
+        if (s.lineWidth != a.lineWidth) glLineWidth(s.lineWidth);
+        if (s.clearDepth != a.clearDepth) glClearDepthf(s.clearDepth);
+        if (s.clearColour[0] != a.clearColour[0] || s.clearColour[1] != a.clearColour[1] ||
+            s.clearColour[2] != a.clearColour[2] || s.clearColour[3] != a.clearColour[3]) {
+            glClearColor(s.clearColour[0], s.clearColour[1], s.clearColour[2], s.clearColour[3]);
+        }
+        applied_settings_ = s;
+    }
+
+    void Clear(uint32_t mask) override { glClear(mask); }
+
+    // WebGL wants the internal format to be the pixel format.
+    void Picture(uint32_t texture, int32_t level, int32_t width, int32_t height, int32_t border,
+                 uint32_t format, uint32_t type, const void* pixels) override {
+        BindForUpdate(texture);
+        glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(format), width, height, border,
+                     format, type, pixels);
+    }
+
+    void Parameter(uint32_t texture, uint32_t name, int32_t value) override {
+        BindForUpdate(texture);
+        glTexParameteri(GL_TEXTURE_2D, name, value);
     }
 
     // The program's texture, bound in WebGL for a call on it.
@@ -135,10 +170,13 @@ private:
     GLuint bound_ = 0;
     pen_web::DrawState state_;
     bool applied_ = false;
+    // WebGL's own state before any call, but for the viewport, which is the canvas's.
+    pen_web::Settings applied_settings_;
 };
 
 WebGlOutput gOutput;
-pen_web::Batch gBatch(gOutput);
+pen_web::Frames gFrames(gOutput);
+pen_web::Batch gBatch(gFrames);
 
 struct Viewport {
     GLint x = 0, y = 0;
@@ -152,8 +190,8 @@ GLint Scaled(GLint value) {
 }
 
 void ApplyViewport() {
-    glViewport(Scaled(gViewport.x), Scaled(gViewport.y), Scaled(gViewport.width),
-               Scaled(gViewport.height));
+    gFrames.SetViewport(Scaled(gViewport.x), Scaled(gViewport.y), Scaled(gViewport.width),
+                        Scaled(gViewport.height));
 }
 
 void Switch(GLenum capability, bool on) {
@@ -172,6 +210,7 @@ void Switch(GLenum capability, bool on) {
             return;
         default:
             gBatch.Flush();
+            gFrames.SendAll();
             on ? glEnable(capability) : glDisable(capability);
     }
 }
@@ -216,19 +255,17 @@ void PenWebBindTexture(GLenum target, GLuint texture) {
     if (target == GL_TEXTURE_2D) gBatch.BindTexture(texture);
 }
 
-// WebGL wants the internal format to be the pixel format.
 void PenWebTexImage2D(GLenum target, GLint level, GLint, GLsizei width, GLsizei height,
                       GLint border, GLenum format, GLenum type, const void* pixels) {
+    if (target != GL_TEXTURE_2D) return;
     gBatch.Flush();
-    gOutput.BindForUpdate(gBatch.BoundTexture());
-    glTexImage2D(target, level, static_cast<GLint>(format), width, height, border, format, type,
-                 pixels);
+    gFrames.Picture(gBatch.BoundTexture(), level, width, height, border, format, type, pixels);
 }
 
 void PenWebTexParameteri(GLenum target, GLenum name, GLint value) {
+    if (target != GL_TEXTURE_2D) return;
     gBatch.Flush();
-    gOutput.BindForUpdate(gBatch.BoundTexture());
-    glTexParameteri(target, name, value);
+    gFrames.Parameter(gBatch.BoundTexture(), name, value);
 }
 
 void PenWebMatrixMode(GLenum mode) {
@@ -261,26 +298,32 @@ void PenWebPopMatrix(void) {
 
 void PenWebClear(GLbitfield mask) {
     gBatch.Flush();
-    glClear(mask);
+    gFrames.Clear(mask);
+}
+
+void PenWebClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
+    gBatch.Flush();
+    gFrames.SetClearColour(red, green, blue, alpha);
 }
 
 void PenWebClearDepth(double depth) {
-    glClearDepthf(static_cast<GLfloat>(depth));
+    gBatch.Flush();
+    gFrames.SetClearDepth(static_cast<GLfloat>(depth));
 }
 
 void PenWebDepthFunc(GLenum func) {
     gBatch.Flush();
-    glDepthFunc(func);
+    gFrames.SetDepthFunc(func);
 }
 
 void PenWebBlendFunc(GLenum source, GLenum destination) {
     gBatch.Flush();
-    glBlendFunc(source, destination);
+    gFrames.SetBlendFunc(source, destination);
 }
 
 void PenWebLineWidth(GLfloat width) {
     gBatch.Flush();
-    glLineWidth(width);
+    gFrames.SetLineWidth(width);
 }
 
 // Colours are interpolated across a primitive, as GL_SMOOTH has it: the programs ask for
@@ -302,11 +345,13 @@ void PenWebSetViewportScale(float scale) {
 void PenWebReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                       void* pixels) {
     gBatch.Flush();
+    gFrames.SendAll();
     glReadPixels(x, y, width, height, format, type, pixels);
 }
 
 void PenWebFinish(void) {
     gBatch.Flush();
+    gFrames.SendAll();
     glFinish();
 }
 
@@ -317,7 +362,23 @@ GLint PenWebRenderMode(GLenum) {
 
 void PenWebSwapBuffers(void) {
     gBatch.Flush();
+    gFrames.Swap();
     glutSwapBuffers();
+}
+
+// glut_bridge.js, at each of the page's animation frames and once the paint that follows is
+// over, and when a resize has cleared the canvas.
+void PenWebPaint(void) {
+    gBatch.Flush();
+    gFrames.Paint();
+}
+
+void PenWebPaintOver(void) {
+    gFrames.PaintOver();
+}
+
+void PenWebCanvasCleared(void) {
+    gFrames.CanvasCleared();
 }
 
 }  // extern "C"

@@ -54,6 +54,7 @@ mergeInto(LibraryManager.library, {
       PenWeb.cssHeight = cssHeight;
       var width = Math.max(1, Math.round(cssWidth * ratio));
       var height = Math.max(1, Math.round(cssHeight * ratio));
+      if (Module.ctx && (canvas.width !== width || canvas.height !== height)) _PenWebCanvasCleared();
       if (canvas.width !== width) canvas.width = width;
       if (canvas.height !== height) canvas.height = height;
       PenWeb.ratio = ratio;
@@ -63,12 +64,21 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // Browser zoom and a move to another screen change the ratio without always resizing the
-    // page, or telling a query on it at once: every frame looks.
-    watchRatio: function() {
+    // Every animation frame, the newest frame the program completed is drawn for the paint that
+    // follows; frames completed from then until that paint is over (a task later) are drawn at
+    // once, since no other paint would show them in time. Browser zoom and a move to another
+    // screen change the ratio without always resizing the page, or telling a query on it at
+    // once: every frame looks.
+    animationFrame: function() {
+      PenWeb.ratioFrame = window.requestAnimationFrame(PenWeb.animationFrame);
+      if (ABORT) return;
+      if (Module.ctx) {
+        _PenWebPaint();
+        PenWeb.paintOver.port2.postMessage(null);
+      }
       if ((window.devicePixelRatio || 1) !== PenWeb.ratio) PenWeb.layout();
-      PenWeb.ratioFrame = window.requestAnimationFrame(PenWeb.watchRatio);
     },
+    paintOver: null,
 
     listen: function(target, type, handler, options) {
       target.addEventListener(type, handler, options);
@@ -147,6 +157,7 @@ mergeInto(LibraryManager.library, {
       PenWeb.listeners.forEach(function(l) { l[0].removeEventListener(l[1], l[2], l[3]); });
       PenWeb.listeners = [];
       window.cancelAnimationFrame(PenWeb.ratioFrame);
+      if (PenWeb.paintOver) PenWeb.paintOver.port1.onmessage = null;
     },
 
     // What the page says when the program cannot go on (its words are the page's).
@@ -199,7 +210,11 @@ mergeInto(LibraryManager.library, {
       PenWeb.listen(canvas, type, PenWeb.refuse, {passive: false});
     });
     PenWeb.listen(window, 'resize', PenWeb.layout);
-    PenWeb.watchRatio();
+    PenWeb.paintOver = new MessageChannel();
+    PenWeb.paintOver.port1.onmessage = function() {
+      if (!ABORT) _PenWebPaintOver();
+    };
+    PenWeb.animationFrame();
 
     // Backspace and Delete are characters (8 and 127) on the desktop, not special keys, and Caps
     // Lock turns letters to capitals there.

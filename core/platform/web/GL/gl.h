@@ -32,6 +32,7 @@ void PenWebRotatef(GLfloat degrees, GLfloat x, GLfloat y, GLfloat z);
 void PenWebPushMatrix(void);
 void PenWebPopMatrix(void);
 void PenWebClear(GLbitfield mask);
+void PenWebClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha);
 void PenWebClearDepth(GLclampd depth);
 void PenWebDepthFunc(GLenum func);
 void PenWebBlendFunc(GLenum source, GLenum destination);
@@ -45,6 +46,11 @@ GLint PenWebRenderMode(GLenum mode);
 
 // The drawing buffer's pixels per pixel of the program's: every glViewport is scaled by it.
 void PenWebSetViewportScale(float scale);
+// The page's animation frame: the newest complete frame is drawn for the paint that follows.
+void PenWebPaint(void);
+void PenWebPaintOver(void);
+// A resize cleared the canvas: the next frame is drawn as soon as it is complete.
+void PenWebCanvasCleared(void);
 
 #ifdef __cplusplus
 }
@@ -70,6 +76,7 @@ void PenWebSetViewportScale(float scale);
 #define glPushMatrix PenWebPushMatrix
 #define glPopMatrix PenWebPopMatrix
 #define glClear PenWebClear
+#define glClearColor PenWebClearColor
 #define glClearDepth PenWebClearDepth
 #define glDepthFunc PenWebDepthFunc
 #define glBlendFunc PenWebBlendFunc
