@@ -57,19 +57,28 @@ for (const [name, nodes] of cases) {
   desktop.set(`${name}:${nodes}`, 1000 / Number(row.split('\t')[2]));
 }
 
-// Chromium's GPU process, a child of the browser's own: processor seconds so far.
+// Chromium's GPU process, a child of the browser's own (which Debian's wrapper script may start
+// in turn): processor seconds so far.
 const kTicks = Number((await run('getconf', ['CLK_TCK'])).stdout);
 async function GpuSeconds(engine) {
   const browserPid = engine.browser?.process?.()?.pid;
   if (engine.name !== 'chromium' || !browserPid) return null;
-  for (const pid of (await readdir('/proc')).filter((p) => /^\d+$/.test(p))) {
+  const parents = new Map();
+  const gpu = [];
+  for (const pid of (await readdir('/proc')).filter((p) => /^\d+$/.test(p)).map(Number)) {
     const [statText, command] = await Promise.all([
       readFile(`/proc/${pid}/stat`, 'utf8'), readFile(`/proc/${pid}/cmdline`, 'utf8')]).catch(() => []);
-    if (!statText || !command.includes('--type=gpu-process')) continue;
+    if (!statText) continue;
     // The fields after the command's name, which is in parentheses: ppid is the second, the
     // user and system times the twelfth and thirteenth.
     const fields = statText.slice(statText.lastIndexOf(')') + 2).split(' ');
-    if (Number(fields[1]) === browserPid) return (Number(fields[11]) + Number(fields[12])) / kTicks;
+    parents.set(pid, Number(fields[1]));
+    if (command.includes('--type=gpu-process')) gpu.push([pid, (Number(fields[11]) + Number(fields[12])) / kTicks]);
+  }
+  for (const [pid, seconds] of gpu) {
+    for (let p = parents.get(pid), up = 0; p && up < 3; p = parents.get(p), ++up) {
+      if (p === browserPid) return seconds;
+    }
   }
   return null;
 }

@@ -21,7 +21,7 @@ target_include_directories(pen-web PUBLIC ${CMAKE_SOURCE_DIR}/core)
 set(PEN_WEB_LINK_OPTIONS
   -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sFORCE_FILESYSTEM=1
   "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency]"
-  "-sEXPORTED_FUNCTIONS=[_main,_PenWebSetViewportScale,_PenWebPaint,_PenWebPaintOver,_PenWebCanvasCleared]"
+  "-sEXPORTED_FUNCTIONS=[_main,_PenWebSetViewportScale,_PenWebPaint,_PenWebInAnimationFrame,_PenWebCanvasCleared]"
   "SHELL:--js-library ${PEN_WEB_DIR}/glut_bridge.js" -lglut -lGL)
 
 # What a search engine or a shared link says of a page (its description), in the README's words.

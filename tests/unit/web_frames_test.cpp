@@ -78,7 +78,6 @@ struct Fixture {
     void Paint() {
         gl->Flush();
         frames->Paint();
-        frames->PaintOver();
     }
 };
 
@@ -153,13 +152,13 @@ TEST(WebFrames, AFrameThatNoLaterPaintWouldShowIsSentAtOnce) {
     f.Frame(3);
     EXPECT_EQ(f.log.Take(), Calls{});
 
-    // During the paint's animation-frame callbacks, until the paint is over.
-    f.gl->Flush();
-    f.frames->Paint();
+    // Inside an animation frame callback, which may run after the paint's own.
+    f.Paint();
     EXPECT_EQ(f.log.Take(), (Calls{"clear", "draw 3"}));
+    f.frames->InAnimationFrame(true);
     f.Frame(4);
     EXPECT_EQ(f.log.Take(), (Calls{"clear", "draw 4"}));
-    f.frames->PaintOver();
+    f.frames->InAnimationFrame(false);
     f.Frame(5);
     EXPECT_EQ(f.log.Take(), Calls{});
     EXPECT_EQ(f.frames->Sent(), 3u);

@@ -421,7 +421,7 @@ void Frames::Swap() {
     drawing_ = held_;
     held_ = done;
     holding_ = true;
-    if (painting_ || cleared_) SendHeld();
+    if (inAnimationFrame_ || cleared_) SendHeld();
 }
 
 void Frames::BeforeTextureChange() {
@@ -446,11 +446,6 @@ void Frames::SendAll() {
     } else {
         SendHeld();
     }
-}
-
-void Frames::Paint() {
-    painting_ = true;
-    SendHeld();
 }
 
 }  // namespace pen_web

@@ -192,11 +192,11 @@ protected:
 //
 // What outlives a frame reaches the Target in order: a texture's picture or parameter goes at
 // once, after any recorded frame whose draws could see the texture's old state; a read-back
-// (SendAll) first sends everything drawn so far. A frame completed while the page is being
-// painted, or after the canvas was cleared by a resize, is sent at once, since no later paint
-// would show it in time. A frame too large to record (more than kFrameVertices vertices,
-// kFrameDraws draws or kFrameSteps clears, pieces and setting changes) is sent as it is drawn,
-// from the point where it no longer fits.
+// (SendAll) first sends everything drawn so far. A frame completed in an animation frame
+// callback, which may run after Paint's, or after the canvas was cleared by a resize, is sent at
+// once, since no later paint would show it in time. A frame too large to record (more than
+// kFrameVertices vertices, kFrameDraws draws or kFrameSteps clears, pieces and setting changes) is
+// sent as it is drawn, from the point where it no longer fits.
 class Frames final : public Output {
 public:
     static constexpr uint32_t kFrameVertices = 2 * Batch::kPieceVertices;
@@ -229,10 +229,10 @@ public:
     // to it as it is drawn: for a read-back, and for calls this layer does not record.
     void SendAll();
 
-    // The page is about to be painted: the held frame, if there is one, is sent. Until
-    // PaintOver, frames completed are sent at once.
-    void Paint();
-    void PaintOver() { painting_ = false; }
+    // The page is about to be painted: the held frame, if there is one, is sent.
+    void Paint() { SendHeld(); }
+    // Inside the page's animation frame callbacks, frames completed are sent at once.
+    void InAnimationFrame(bool inside) { inAnimationFrame_ = inside; }
     // The canvas was resized, which clears it.
     void CanvasCleared() { cleared_ = true; }
 
@@ -278,7 +278,7 @@ private:
     bool recording_ = false;  // drawing_ holds the frame being drawn
     bool live_ = false;       // the frame being drawn goes to the Target as it is drawn
     bool holding_ = false;    // held_ is complete and not sent yet
-    bool painting_ = false;
+    bool inAnimationFrame_ = false;
     bool cleared_ = false;
     uint32_t sent_ = 0;
 };

@@ -366,15 +366,15 @@ void PenWebSwapBuffers(void) {
     glutSwapBuffers();
 }
 
-// glut_bridge.js, at each of the page's animation frames and once the paint that follows is
-// over, and when a resize has cleared the canvas.
+// glut_bridge.js: at each of the page's animation frames, around every callback that runs in
+// one, and when a resize has cleared the canvas.
 void PenWebPaint(void) {
     gBatch.Flush();
     gFrames.Paint();
 }
 
-void PenWebPaintOver(void) {
-    gFrames.PaintOver();
+void PenWebInAnimationFrame(int inside) {
+    gFrames.InAnimationFrame(inside != 0);
 }
 
 void PenWebCanvasCleared(void) {

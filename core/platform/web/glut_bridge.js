@@ -65,20 +65,28 @@ mergeInto(LibraryManager.library, {
     },
 
     // Every animation frame, the newest frame the program completed is drawn for the paint that
-    // follows; frames completed from then until that paint is over (a task later) are drawn at
-    // once, since no other paint would show them in time. Browser zoom and a move to another
-    // screen change the ratio without always resizing the page, or telling a query on it at
-    // once: every frame looks.
+    // follows. Browser zoom and a move to another screen change the ratio without always
+    // resizing the page, or telling a query on it at once: every frame looks.
     animationFrame: function() {
       PenWeb.ratioFrame = window.requestAnimationFrame(PenWeb.animationFrame);
-      if (ABORT) return;
-      if (Module.ctx) {
-        _PenWebPaint();
-        PenWeb.paintOver.port2.postMessage(null);
-      }
-      if ((window.devicePixelRatio || 1) !== PenWeb.ratio) PenWeb.layout();
+      PenWeb.inAnimationFrame(function() {
+        if (Module.ctx) _PenWebPaint();
+        if ((window.devicePixelRatio || 1) !== PenWeb.ratio) PenWeb.layout();
+      });
     },
-    paintOver: null,
+
+    // A frame the program completes inside an animation frame (GLUT's display callback, or a
+    // layout) may come after this paint's own callback, and is drawn at once: no other paint
+    // would show it in time.
+    inAnimationFrame: function(callback) {
+      if (ABORT) return;
+      if (Module.ctx) _PenWebInAnimationFrame(1);
+      try {
+        callback();
+      } finally {
+        if (Module.ctx && !ABORT) _PenWebInAnimationFrame(0);
+      }
+    },
 
     listen: function(target, type, handler, options) {
       target.addEventListener(type, handler, options);
@@ -157,7 +165,6 @@ mergeInto(LibraryManager.library, {
       PenWeb.listeners.forEach(function(l) { l[0].removeEventListener(l[1], l[2], l[3]); });
       PenWeb.listeners = [];
       window.cancelAnimationFrame(PenWeb.ratioFrame);
-      if (PenWeb.paintOver) PenWeb.paintOver.port1.onmessage = null;
     },
 
     // What the page says when the program cannot go on (its words are the page's).
@@ -210,9 +217,11 @@ mergeInto(LibraryManager.library, {
       PenWeb.listen(canvas, type, PenWeb.refuse, {passive: false});
     });
     PenWeb.listen(window, 'resize', PenWeb.layout);
-    PenWeb.paintOver = new MessageChannel();
-    PenWeb.paintOver.port1.onmessage = function() {
-      if (!ABORT) _PenWebPaintOver();
+    var request = Browser.requestAnimationFrame;
+    Browser.requestAnimationFrame = function(callback) {
+      request(function(time) {
+        PenWeb.inAnimationFrame(function() { callback(time); });
+      });
     };
     PenWeb.animationFrame();
 
