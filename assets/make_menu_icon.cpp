@@ -55,7 +55,7 @@ bool WriteIdentity(const std::string& path, const std::string& name, const std::
     FILE* file = std::fopen(path.c_str(), "w");
     if (file == nullptr) return false;
     std::fprintf(file, "// Made by make-menu-icon from programs/%s/menu_icon.cpp.\n", name.c_str());
-    std::fprintf(file, "#include \"platform/window_identity.h\"\n\nnamespace {\n");
+    std::fprintf(file, "#include \"platform/x11/identity.h\"\n\nnamespace {\n");
     std::fprintf(file, "const unsigned long kIcon[] = {\n");
     size_t length = 0;
     for (int side : kWindowIconSizes) {

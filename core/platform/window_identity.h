@@ -1,23 +1,9 @@
-// What the program window tells the desktop about itself, so that task bars, docks and window
-// switchers show the program's own name and icon and tie the window to its menu entry: WM_CLASS
-// (matched against StartupWMClass= in the desktop entry) and _NET_WM_ICON.
+// Tells the desktop which program the window belongs to, so that task bars, docks and window
+// switchers show the program's own name and icon and tie the window to its menu entry.
 #pragma once
 
-struct WindowIdentity {
-    // WM_CLASS: the program's name, and the same capitalised.
-    const char* instance;
-    const char* className;
-    // _NET_WM_ICON: for each size its width and height, then its ARGB pixels, top row first, one
-    // item per pixel, as Xlib hands 32-bit property items over.
-    const unsigned long* icon;
-    unsigned long iconLength;
-};
-
-// This program's identity, made at build time from its name and its icon drawing.
-extern const WindowIdentity kWindowIdentity;
-
-// Sees that the program window just created (the current GL drawable) carries the identity, so
-// that a window manager sees it when it takes the window on: put there as GLUT first showed the
-// window, or now, with the window shown afresh. The programs link the X11 version; the tests link
-// a recording one in its place.
+// Called once the program window is created (it is the current GL drawable): sees that it
+// carries the program's identity, put there before any window manager took the window on. The
+// desktop's (x11/) gives the X window its class and icon; a page's title already names the
+// program, so the browser's (web/) does nothing. The tests link a recording one.
 void AnnounceWindow();

@@ -1,13 +1,14 @@
-// What the window manager around the program's window does, asked of the window system.
-// The programs link the X11 answer; the tests link a recording one in its place.
+// What the window manager around the program's window does, asked of the window system. The
+// desktop's answers (x11/) come from X11; on a page nothing manages the canvas but the page, so
+// the browser's (web/) prepare nothing and find no manager. The tests link a recording one.
 #pragma once
 
-// GLUT reads the window manager's check window as it starts, and ends the program with an error
-// when that window is gone: a manager that was killed leaves the root naming its check window.
-// Called with the command line just before glutInit, this clears such a stale check from the
-// display GLUT is about to open, and until GlutStarted starts the program afresh should the
-// check window vanish while GLUT reads it. Either way the program starts as it would without a
-// manager, and says nothing.
+// Called with the command line just before glutInit, and just after it: between them the program
+// starts as it would without a manager, and says nothing, whatever state a manager left behind.
+// On the desktop GLUT reads the manager's check window as it starts, and ends the program with
+// an error when that window is gone: a manager that was killed leaves the root naming its check
+// window. So the desktop's clears such a stale check from the display GLUT is about to open, and
+// until GlutStarted starts the program afresh should the check window vanish while GLUT reads it.
 void PrepareGlutStart(int argc, char** argv);
 void GlutStarted();
 

@@ -18,7 +18,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/x_props.h"
+#include "platform/x11/x_props.h"
 #include "process.h"
 
 namespace e2e {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor/pen_app.h"
-#include "platform/window_identity.h"
+#include "platform/x11/identity.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 
 #include <vector>
 
-#include "platform/x_props.h"
+#include "platform/x11/identity.h"
+#include "platform/x11/x_props.h"
 
 namespace {
 

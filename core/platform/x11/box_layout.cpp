@@ -1,4 +1,4 @@
-#include "platform/box_layout.h"
+#include "platform/x11/box_layout.h"
 
 #include <algorithm>
 #include <cstdlib>

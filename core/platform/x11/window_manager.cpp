@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/x_props.h"
+#include "platform/x11/x_props.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/box_font.h"
-#include "platform/box_layout.h"
-#include "platform/x_props.h"
+#include "platform/x11/box_font.h"
+#include "platform/x11/box_layout.h"
+#include "platform/x11/x_props.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/box_font.h"
+#include "platform/x11/box_font.h"
 
 #include <X11/Xft/Xft.h>
 

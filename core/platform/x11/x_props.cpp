@@ -1,4 +1,4 @@
-#include "platform/x_props.h"
+#include "platform/x11/x_props.h"
 
 #include <X11/Xatom.h>
 #include <unistd.h>
