@@ -152,7 +152,9 @@ try {
       // This build's floor page and captures, for every build's program.
       const floor = await Measure(engine, `${sites.at(-1)[1].url}/floor.html?capture=${name}-${nodes}`,
                                   () => window.floorResult, false);
-      for (const [label, site] of sites) {
+      // The builds take turns at going first: a page's first frame can wait behind the GPU work
+      // the page before it left queued.
+      for (const [label, site] of round % 2 === 0 ? sites : [...sites].reverse()) {
         const key = `${label}:${name}:${nodes}`;
         const program = await Measure(engine, `${site.url}/${name}/bench.html?nodes=${nodes}`,
                                       () => window.Module && Module.benchResult, true);
