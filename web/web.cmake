@@ -12,7 +12,8 @@ set(PEN_MENU_ICONS "" CACHE PATH "A native build's menu icons, for programs with
 
 set(PEN_WEB_DIR ${CMAKE_SOURCE_DIR}/core/platform/web)
 add_library(pen-web STATIC ${PEN_WEB_DIR}/batch.cpp ${PEN_WEB_DIR}/gl_bridge.cpp ${PEN_WEB_DIR}/glut_bridge.cpp
-                           ${PEN_WEB_DIR}/message_box.cpp ${PEN_WEB_DIR}/window.cpp)
+                           ${PEN_WEB_DIR}/kept_state.cpp ${PEN_WEB_DIR}/message_box.cpp
+                           ${PEN_WEB_DIR}/window.cpp)
 target_include_directories(pen-web BEFORE PUBLIC ${PEN_WEB_DIR})
 target_include_directories(pen-web PUBLIC ${CMAKE_SOURCE_DIR}/core)
 
@@ -21,7 +22,7 @@ target_include_directories(pen-web PUBLIC ${CMAKE_SOURCE_DIR}/core)
 set(PEN_WEB_LINK_OPTIONS
   -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sFORCE_FILESYSTEM=1
   "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency]"
-  "-sEXPORTED_FUNCTIONS=[_main,_PenWebSetViewportScale,_PenWebPaint,_PenWebInAnimationFrame,_PenWebCanvasCleared]"
+  "-sEXPORTED_FUNCTIONS=[_main,_PenWebSetViewportScale,_PenWebLoseSurface,_PenWebRestoreSurface,_PenWebPaint,_PenWebInAnimationFrame,_PenWebCanvasCleared]"
   "SHELL:--js-library ${PEN_WEB_DIR}/glut_bridge.js" -lglut -lGL)
 
 # What a search engine or a shared link says of a page (its description), in the README's words.

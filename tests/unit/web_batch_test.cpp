@@ -41,6 +41,7 @@ public:
     void Flush(const Vertex* vertices, uint32_t vertexCount, const Draw* draws,
                uint32_t drawCount) override {
         ++pieces;
+        sent.insert(sent.end(), vertices, vertices + vertexCount);
         largestPiece = std::max(largestPiece, vertexCount);
         vertexTotal += vertexCount;
         for (uint32_t d = 0; d < drawCount; ++d) {
@@ -71,6 +72,7 @@ public:
         }
     }
     std::vector<Primitive> drawn;
+    std::vector<Vertex> sent;
     int pieces = 0;
     int drawTotal = 0;
     uint32_t largestPiece = 0;
@@ -310,6 +312,90 @@ TEST(WebBatch, AppliesTheMatricesOnce) {
             EXPECT_NEAR(p.points[0].x, c.clip.x, 1e-6);
             EXPECT_NEAR(p.points[0].y, c.clip.y, 1e-6);
         }
+    }
+}
+
+// GL rounds a colour to the nearest byte, after clamping it to [0, 1]: truncation would make
+// half grey 127 and darken every blended edge by one step.
+TEST(WebBatch, ColoursRoundToTheNearestByte) {
+    const std::pair<float, uint8_t> cases[] = {
+        {0.5f, 128}, {0.3f, 77}, {0.999f, 255}, {0.2f, 51}, {0, 0}, {1, 255}, {-0.5f, 0}, {2, 255},
+    };
+    for (const auto& [value, byte] : cases) {
+        SCOPED_TRACE(value);
+        Fixture f;
+        f.gl->Color4f(value, value, value, value);
+        Block(*f.gl, pen_web::kLines, Points(0, 2));
+        f.Finish();
+        ASSERT_EQ(f.out.sent.size(), 2u);
+        for (const Vertex& v : f.out.sent) {
+            for (uint8_t channel : v.rgba) EXPECT_EQ(channel, byte);
+        }
+    }
+}
+
+// The shortest fans and strips that draw anything are drawn; shorter ones leave nothing behind
+// for the block after them.
+TEST(WebBatch, TheShortestFansAndStripsAreDrawn) {
+    const std::pair<uint32_t, uint32_t> blocks[] = {
+        {pen_web::kTriangleFan, 3}, {pen_web::kPolygon, 3},     {pen_web::kLineStrip, 2},
+        {pen_web::kLineLoop, 2},    {pen_web::kTriangleFan, 2}, {pen_web::kPolygon, 1},
+        {pen_web::kLineStrip, 1},   {pen_web::kLineLoop, 1},
+    };
+    for (const auto& [mode, count] : blocks) {
+        SCOPED_TRACE(std::to_string(mode) + " of " + std::to_string(count));
+        Fixture f;
+        Expected e;
+        Block(*f.gl, mode, Points(0, count));
+        Describe(e, mode, Points(0, count));
+        Block(*f.gl, pen_web::kLines, Points(10, 2));
+        Describe(e, pen_web::kLines, Points(10, 2));
+        f.Finish();
+        EXPECT_EQ(f.out.drawn, e.primitives);
+        if (e.primitives.size() == 1) EXPECT_EQ(f.out.vertexTotal, 2u);
+    }
+}
+
+// Each block draws with the matrices in force at its glBegin: a pop brings back the level
+// below for the blocks after it, in either stack.
+TEST(WebBatch, APopRestoresTheTransformForTheBlocksAfterIt) {
+    constexpr uint32_t kModelview = 0x1700, kProjection = 0x1701;
+    Fixture f;
+    Batch& gl = *f.gl;
+    std::vector<Point> expected;
+    auto draw = [&](Point vertex, Point clip) {
+        Block(gl, pen_web::kLines, {vertex, vertex});
+        expected.push_back(clip);
+    };
+    gl.MatrixMode(kProjection);
+    gl.Ortho(0, 640, 480, 0, 0, 1);
+    gl.MatrixMode(kModelview);
+    draw({160, 120}, {-0.5f, 0.5f});
+    gl.PushMatrix();
+    gl.Translate(160, 0, 0);
+    draw({160, 120}, {0, 0.5f});
+    gl.PushMatrix();
+    gl.Translate(160, 0, 0);
+    draw({160, 120}, {0.5f, 0.5f});
+    gl.PopMatrix();
+    draw({160, 120}, {0, 0.5f});
+    gl.PopMatrix();
+    draw({160, 120}, {-0.5f, 0.5f});
+    gl.MatrixMode(kProjection);
+    gl.PushMatrix();
+    gl.LoadIdentity();
+    gl.MatrixMode(kModelview);
+    draw({0.25f, 0.25f}, {0.25f, 0.25f});
+    gl.MatrixMode(kProjection);
+    gl.PopMatrix();
+    gl.MatrixMode(kModelview);
+    draw({160, 120}, {-0.5f, 0.5f});
+    f.Finish();
+    ASSERT_EQ(f.out.drawn.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(f.out.drawn[i].points[0].x, expected[i].x, 1e-6);
+        EXPECT_NEAR(f.out.drawn[i].points[0].y, expected[i].y, 1e-6);
     }
 }
 

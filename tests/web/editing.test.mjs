@@ -1,6 +1,6 @@
 // Every program's page driven as a user would in each engine, judged by page screenshots:
 // placing and shaping nodes, the select tool's band, moves and deletes, the tool bar and the
-// tool keys, Caps Lock, F11, Esc, and the Error box for an empty picture.
+// tool keys, Caps Lock, F11, Esc, a cancelled pointer, and the Error box for an empty picture.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
@@ -125,6 +125,8 @@ for (const engine of kEngines) {
             ['p', 'v', () => page.Key('p'), true],
             // With Caps Lock v is V, which chooses nothing: the pen stays.
             ['Caps Lock and v', 'p', () => page.KeyWithCapsLock('v'), true],
+            // With Shift as well it is v again, as on the desktop.
+            ['Caps Lock, Shift and v', 'p', () => page.KeyWithCapsLock('v', { shift: true }), false],
           ];
           let point = 0;
           for (const [how, from, choose, places] of cases) {
@@ -224,6 +226,39 @@ for (const engine of kEngines) {
         });
       });
     }
+
+    // Caps Lock changes letters only: Esc is still Esc.
+    test('with Caps Lock on, Esc ends the program', async () => {
+      const page = await Open(kPrograms[0]);
+      await page.KeyWithCapsLock('Escape');
+      await page.WaitFor('the end', async () => (await page.Ended()) !== null);
+      assert.equal((await page.Ended()).status, 0);
+      await CloseQuietly(page);
+    });
+
+    // The browser takes a pointer over (a touch that becomes a scroll, a pen out of range): the
+    // program sees the button let go where the pointer was, whatever buttons the cancel reports,
+    // and the pointer's next move is a move, not a drag.
+    test('a cancelled pointer lets go of its button where it was', async () => {
+      const page = await Open(kPrograms[0]);
+      const handle = { x: kP.x + 60, y: kP.y - 40 };
+      const hover = { x: kP.x - 100, y: kP.y + 120 };
+      await page.Evaluate(({ p, h, w }) => {
+        const canvas = document.getElementById('canvas');
+        const Send = (type, q, buttons) => canvas.dispatchEvent(new PointerEvent(type, {
+          clientX: q.x, clientY: q.y, button: type === 'pointermove' ? -1 : 0, buttons, pointerId: 1,
+          pointerType: 'mouse', isPrimary: true, bubbles: true, cancelable: true }));
+        Send('pointerdown', p, 1);
+        Send('pointermove', h, 1);
+        Send('pointercancel', h, 1);
+        Send('pointermove', w, 0);
+      }, { p: kP, h: handle, w: hover });
+      const mirrored = { x: 2 * kP.x - handle.x, y: 2 * kP.y - handle.y };
+      await page.WaitForShot('the node with its handles where the pointer let go', (s) =>
+        [kP, handle, mirrored].every((q) => Near(q)(s)));
+      assert.ok(Empty({ x: 2 * kP.x - hover.x, y: 2 * kP.y - hover.y })(await page.Shot()), 'the move after the cancel dragged');
+      await CloseQuietly(page);
+    });
 
     test('Escape answers the Error box', async () => {
       const name = kPrograms[0];

@@ -604,15 +604,19 @@ export class ProgramPage {
     await this.tab.Press(key);
   }
 
-  // A key as the browser delivers it with Caps Lock on: neither protocol has lock keys, so the
-  // event is made on the page, with its modifier state.
-  async KeyWithCapsLock(letter) {
-    await this.Evaluate((l) => {
-      const init = { key: l.toUpperCase(), code: `Key${l.toUpperCase()}`, keyCode: l.toUpperCase().charCodeAt(0),
-                     which: l.toUpperCase().charCodeAt(0), modifierCapsLock: true, bubbles: true, cancelable: true };
+  // A key (a letter, or Escape) as the browser delivers it with Caps Lock on, and Shift if
+  // asked: neither protocol has lock keys, so the event is made on the page, with its modifier
+  // state.
+  async KeyWithCapsLock(key, { shift = false } = {}) {
+    await this.Evaluate(({ key, shift }) => {
+      const letter = key.length === 1;
+      const keyCode = letter ? key.toUpperCase().charCodeAt(0) : { Escape: 27 }[key];
+      const init = { key: letter ? (shift ? key.toLowerCase() : key.toUpperCase()) : key,
+                     code: letter ? `Key${key.toUpperCase()}` : key, keyCode, which: keyCode, shiftKey: shift,
+                     modifierCapsLock: true, modifierShift: shift, bubbles: true, cancelable: true };
       window.dispatchEvent(new KeyboardEvent('keydown', init));
       window.dispatchEvent(new KeyboardEvent('keyup', init));
-    }, letter);
+    }, { key, shift });
   }
 
   // Everything the page has taken in has been handled once a frame shows the tool it was sent

@@ -46,6 +46,8 @@ test('a folder without its trailing slash is redirected to it, the query kept; w
     ['/%70en-plain', '/%70en-plain/'],
     ['//pen-plain', null],
     ['/%2Fpen-plain', '/%2Fpen-plain/'],
+    // The URL drops the dot, leaving two slashes before the folder: still this host's.
+    ['/.//pen-plain', '/pen-plain/'],
   ]) {
     const answer = await Get(path);
     if (location === null) {
@@ -65,6 +67,7 @@ test('nothing outside the site is served, with dots plain, encoded, doubled or m
     '/../secret.txt', '/pen-plain/../../secret.txt', '/%2e%2e/secret.txt', '/%2E%2E/secret.txt',
     '/.%2e/secret.txt', '/%2e%2e%2fsecret.txt', '/pen-plain/..%2f..%2fsecret.txt', '/%252e%252e/secret.txt',
     '/....//secret.txt', '/..%5csecret.txt', '/../site-other/secret.txt', '/%2e%2e/site-other/secret.txt',
+    '/%2e%2e%2fsite-other%2fsecret.txt',
     '/..', '/%2e%2e', '/pen-plain/%00', '/%ff',
   ]) {
     const answer = await Get(path);

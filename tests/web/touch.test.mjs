@@ -257,6 +257,11 @@ describe('every screen', () => {
                          height: Math.floor(32 * scale * ratio) };
       await page.WaitForShot('the tool bar of the smaller window', (s) =>
         Count(s, smallBar, NotBlack) > smallBar.width * smallBar.height / 4);
+      // What the smaller window draws lands where it should, not only its corner: a node tapped in
+      // its lower left part, clear of the controls and the tool bar, shows under the finger.
+      const inSmall = { x: Math.round(192 * scale), y: Math.round(360 * scale) };
+      await page.page.touchscreen.tap(inSmall.x, inSmall.y);
+      await page.WaitForShot('a node under the finger in the smaller window', Near(inSmall, ratio));
       // A rotated screen is a reshape: the window fills the new page.
       await Tap(page, '#toggle-window');
       await page.page.setViewport({ ...viewport, width: height, height: width });

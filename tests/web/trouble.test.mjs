@@ -1,12 +1,12 @@
 // What the page says when the program cannot run: a browser without WebGL, a drawing surface
-// lost while it runs, and a script or module that does not arrive whole.
+// lost and not given back, and a script or module that does not arrive whole.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 
 import {
-  kPrograms, kSite, LaunchBrowser, ProgramPage, ServeProgramWith, ServeSite, Sleep, UnexpectedConsole,
+  Around, Count, kPrograms, kSite, LaunchBrowser, NotBlack, ProgramPage, ServeProgramWith, ServeSite, Sleep, UnexpectedConsole,
   WithBrowserAndSite,
 } from './harness.mjs';
 
@@ -59,17 +59,62 @@ describe('without WebGL', () => {
 describe('with WebGL', () => {
   const env = WithBrowserAndSite();
 
-  test('a lost drawing surface is said so and the Reload button starts the program again', async () => {
-    const page = await ProgramPage.Open(env.browser, env.site.url, kPrograms[0]);
+  const SurfaceLineShown = (page) => page.page.evaluate(() => !document.getElementById('surface').hidden);
+
+  test('a surface not given back within the page\'s wait ends the program, said so; Reload starts it again', async () => {
+    const page = await ProgramPage.Open(env.browser, env.site.url, kPrograms[0], {
+      at: `${env.site.url}/${kPrograms[0]}/?surface-wait=2`,
+    });
+    const lostAt = Date.now();
     await page.page.evaluate(() => Module.ctx.getExtension('WEBGL_lose_context').loseContext());
+    await page.WaitFor('the line about the lost surface', () => SurfaceLineShown(page));
     const problem = await WaitForProblem(page);
+    assert.ok(Date.now() - lostAt >= 2000, 'the page gave up before its wait');
     assert.equal(problem.kind, 'context-lost');
+    assert.equal(problem.text, `${kPrograms[0]} lost its drawing surface (the graphics driver or the browser ` +
+      'reset it), and the browser did not give it back within 2 seconds: the program has ended, and the ' +
+      'drawing with it. Reload the page to start again.');
     assert.ok(problem.reload);
+    assert.equal(problem.controls, false);
+    assert.equal(await SurfaceLineShown(page), false);
+    assert.equal(await page.page.evaluate(() => EXITSTATUS), 1);
     assert.deepEqual(page.errors, []);
     assert.deepEqual(UnexpectedConsole(page.console), []);
     await Promise.all([page.page.waitForNavigation(), page.page.click('#problem-reload')]);
     await page.WaitForToolBar();
     assert.equal(await Problem(page), null);
+    await page.Close();
+  });
+
+  test('a page back from the background finds its surface gone, and then back, without being told', async () => {
+    const page = await ProgramPage.Open(env.browser, env.site.url, kPrograms[0]);
+    // The context's own events kept from the program (the loss still cancelled, so that the
+    // context may come back); only the page's return says what happened.
+    await page.page.evaluate(() => {
+      for (const type of ['webglcontextlost', 'webglcontextrestored']) {
+        window.addEventListener(type, (event) => {
+          event.preventDefault();
+          event.stopImmediatePropagation();
+        }, true);
+      }
+      window.penLoseContext = Module.ctx.getExtension('WEBGL_lose_context');
+      window.penLoseContext.loseContext();
+    });
+    const Returned = () => page.page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
+    await page.WaitFor('the context lost', () => page.page.evaluate(() => Module.ctx.isContextLost()));
+    await Returned();
+    assert.equal(await SurfaceLineShown(page), true);
+    await page.page.evaluate(() => window.penLoseContext.restoreContext());
+    await page.WaitFor('the context back', () => page.page.evaluate(() => !Module.ctx.isContextLost()));
+    await Returned();
+    assert.equal(await SurfaceLineShown(page), false);
+    await page.Click(300, 250);
+    await page.Move(600, 100);
+    await page.WaitForShot('a node placed on the surface given back', (s) =>
+      Count(s, Around({ x: 300, y: 250 }, 6), NotBlack) >= 6);
+    assert.equal(await Problem(page), null);
+    assert.deepEqual(page.errors, []);
+    assert.deepEqual(UnexpectedConsole(page.console), []);
     await page.Close();
   });
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "batch.h"
+#include "kept_state.h"
 
 extern "C" void glutSwapBuffers(void);
 
@@ -61,10 +62,14 @@ GLenum ModeOf(pen_web::Shape shape) {
     return GL_TRIANGLES;
 }
 
+// What the context holds, kept for a context that comes back after a loss.
+pen_web::KeptState gKept;
+
 class WebGlOutput final : public pen_web::Target {
 public:
     void Flush(const pen_web::Vertex* vertices, uint32_t vertexCount, const pen_web::Draw* draws,
                uint32_t drawCount) override {
+        if (gKept.Lost()) return;
         if (buffer_ == 0) Prepare();
         glBufferSubData(GL_ARRAY_BUFFER, 0, vertexCount * sizeof(pen_web::Vertex), vertices);
         for (uint32_t i = 0; i < drawCount; ++i) {
@@ -74,45 +79,59 @@ public:
         }
     }
 
+    // Until the first call, and after a context came back, nothing is known applied.
     void Apply(const pen_web::Settings& s) override {
+        if (gKept.Lost()) return;
         const pen_web::Settings& a = applied_settings_;
+        const bool all = !settingsKnown_;
         if (s.viewport[2] >= 0 &&
-            (s.viewport[0] != a.viewport[0] || s.viewport[1] != a.viewport[1] ||
+            (all || s.viewport[0] != a.viewport[0] || s.viewport[1] != a.viewport[1] ||
              s.viewport[2] != a.viewport[2] || s.viewport[3] != a.viewport[3])) {
             glViewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
         }
-        if (s.blendSource != a.blendSource || s.blendDestination != a.blendDestination) {
+        if (all || s.blendSource != a.blendSource || s.blendDestination != a.blendDestination) {
             glBlendFunc(s.blendSource, s.blendDestination);
         }
-        if (s.depthFunc != a.depthFunc) glDepthFunc(s.depthFunc);
-        if (s.lineWidth != a.lineWidth) glLineWidth(s.lineWidth);
-        if (s.clearDepth != a.clearDepth) glClearDepthf(s.clearDepth);
-        if (s.clearColour[0] != a.clearColour[0] || s.clearColour[1] != a.clearColour[1] ||
+        if (all || s.depthFunc != a.depthFunc) glDepthFunc(s.depthFunc);
+        if (all || s.lineWidth != a.lineWidth) glLineWidth(s.lineWidth);
+        if (all || s.clearDepth != a.clearDepth) glClearDepthf(s.clearDepth);
+        if (all || s.clearColour[0] != a.clearColour[0] || s.clearColour[1] != a.clearColour[1] ||
             s.clearColour[2] != a.clearColour[2] || s.clearColour[3] != a.clearColour[3]) {
             glClearColor(s.clearColour[0], s.clearColour[1], s.clearColour[2], s.clearColour[3]);
         }
         applied_settings_ = s;
+        settingsKnown_ = true;
     }
 
-    void Clear(uint32_t mask) override { glClear(mask); }
+    void Clear(uint32_t mask) override {
+        if (!gKept.Lost()) glClear(mask);
+    }
 
     // WebGL wants the internal format to be the pixel format.
     void Picture(uint32_t texture, int32_t level, int32_t width, int32_t height, int32_t border,
                  uint32_t format, uint32_t type, const void* pixels) override {
+        if (gKept.Lost()) return;
         BindForUpdate(texture);
         glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(format), width, height, border,
                      format, type, pixels);
     }
 
     void Parameter(uint32_t texture, uint32_t name, int32_t value) override {
+        if (gKept.Lost()) return;
         BindForUpdate(texture);
         glTexParameteri(GL_TEXTURE_2D, name, value);
     }
 
     // The program's texture, bound in WebGL for a call on it.
-    void BindForUpdate(GLuint texture) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        bound_ = texture;
+    void BindForUpdate(GLuint texture) { Bind(gKept.WebGlTexture(texture)); }
+
+    // A context given back has none of the objects made in it before.
+    void Forget() {
+        buffer_ = 0;
+        white_ = 0;
+        bound_ = 0;
+        applied_ = false;
+        settingsKnown_ = false;
     }
 
 private:
@@ -142,7 +161,7 @@ private:
                               reinterpret_cast<const void*>(offsetof(pen_web::Vertex, s)));
 
         glGenTextures(1, &white_);
-        BindForUpdate(white_);
+        Bind(white_);
         const unsigned char texel[4] = {255, 255, 255, 255};
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -150,11 +169,8 @@ private:
     }
 
     void Apply(const pen_web::DrawState& state) {
-        const GLuint texture = state.texture != 0 ? state.texture : white_;
-        if (texture != bound_) {
-            glBindTexture(GL_TEXTURE_2D, texture);
-            bound_ = texture;
-        }
+        const GLuint texture = state.texture != 0 ? gKept.WebGlTexture(state.texture) : white_;
+        if (texture != bound_) Bind(texture);
         if (!applied_ || state.blend != state_.blend) {
             state.blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
         }
@@ -165,13 +181,19 @@ private:
         applied_ = true;
     }
 
+    // bound_ and white_ are WebGL's names, the draws' textures the program's.
+    void Bind(GLuint webGlTexture) {
+        glBindTexture(GL_TEXTURE_2D, webGlTexture);
+        bound_ = webGlTexture;
+    }
+
     GLuint buffer_ = 0;
     GLuint white_ = 0;
     GLuint bound_ = 0;
     pen_web::DrawState state_;
     bool applied_ = false;
-    // WebGL's own state before any call, but for the viewport, which is the canvas's.
     pen_web::Settings applied_settings_;
+    bool settingsKnown_ = false;
 };
 
 WebGlOutput gOutput;
@@ -211,6 +233,7 @@ void Switch(GLenum capability, bool on) {
         default:
             gBatch.Flush();
             gFrames.SendAll();
+            gKept.KeepCapability(capability, on);
             on ? glEnable(capability) : glDisable(capability);
     }
 }
@@ -251,6 +274,10 @@ void PenWebDisable(GLenum capability) {
     Switch(capability, false);
 }
 
+void PenWebGenTextures(GLsizei count, GLuint* names) {
+    for (GLsizei i = 0; i < count; ++i) names[i] = gKept.NewTexture();
+}
+
 void PenWebBindTexture(GLenum target, GLuint texture) {
     if (target == GL_TEXTURE_2D) gBatch.BindTexture(texture);
 }
@@ -259,12 +286,14 @@ void PenWebTexImage2D(GLenum target, GLint level, GLint, GLsizei width, GLsizei 
                       GLint border, GLenum format, GLenum type, const void* pixels) {
     if (target != GL_TEXTURE_2D) return;
     gBatch.Flush();
+    gKept.KeepPicture(gBatch.BoundTexture(), width, height, format, type, pixels);
     gFrames.Picture(gBatch.BoundTexture(), level, width, height, border, format, type, pixels);
 }
 
 void PenWebTexParameteri(GLenum target, GLenum name, GLint value) {
     if (target != GL_TEXTURE_2D) return;
     gBatch.Flush();
+    gKept.KeepParameter(gBatch.BoundTexture(), name, value);
     gFrames.Parameter(gBatch.BoundTexture(), name, value);
 }
 
@@ -303,26 +332,31 @@ void PenWebClear(GLbitfield mask) {
 
 void PenWebClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
     gBatch.Flush();
+    gKept.KeepClearColour(red, green, blue, alpha);
     gFrames.SetClearColour(red, green, blue, alpha);
 }
 
 void PenWebClearDepth(double depth) {
     gBatch.Flush();
+    gKept.KeepClearDepth(static_cast<GLfloat>(depth));
     gFrames.SetClearDepth(static_cast<GLfloat>(depth));
 }
 
 void PenWebDepthFunc(GLenum func) {
     gBatch.Flush();
+    gKept.KeepDepthFunc(func);
     gFrames.SetDepthFunc(func);
 }
 
 void PenWebBlendFunc(GLenum source, GLenum destination) {
     gBatch.Flush();
+    gKept.KeepBlendFunc(source, destination);
     gFrames.SetBlendFunc(source, destination);
 }
 
 void PenWebLineWidth(GLfloat width) {
     gBatch.Flush();
+    gKept.KeepLineWidth(width);
     gFrames.SetLineWidth(width);
 }
 
@@ -339,6 +373,18 @@ void PenWebViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
 void PenWebSetViewportScale(float scale) {
     gBatch.Flush();
     gViewportScale = scale;
+    ApplyViewport();
+}
+
+// The context went (glut_bridge.js): frames go on, drawn into nothing.
+void PenWebLoseSurface(void) {
+    gKept.Lose();
+}
+
+// The context came back, between frames: the next draw makes the renderer again.
+void PenWebRestoreSurface(void) {
+    gOutput.Forget();
+    gKept.Restore();
     ApplyViewport();
 }
 

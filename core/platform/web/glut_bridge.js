@@ -165,6 +165,9 @@ mergeInto(LibraryManager.library, {
       PenWeb.listeners.forEach(function(l) { l[0].removeEventListener(l[1], l[2], l[3]); });
       PenWeb.listeners = [];
       window.cancelAnimationFrame(PenWeb.ratioFrame);
+      clearTimeout(PenWeb.lostTimer);
+      PenWeb.surfaceAway = false;
+      PenWeb.showSurfaceAway(false);
     },
 
     // What the page says when the program cannot go on (its words are the page's).
@@ -184,9 +187,59 @@ mergeInto(LibraryManager.library, {
       PenWeb.stopInput();
     },
 
-    onContextLost: function() {
+    // A lost drawing surface is asked back (by cancelling the event), and the program goes on
+    // meanwhile with its frames drawn into nothing and its input handled as always. The renderer
+    // gives the context that comes back everything it held. Only a surface not back within the
+    // page's wait, counted while the page is in view (a browser may give a hidden page nothing
+    // back), ends the program.
+    surfaceAway: false,
+    lostTimer: 0,
+    onContextLost: function(event) {
+      if (event) event.preventDefault();
+      if (ABORT || PenWeb.surfaceAway) return;
+      PenWeb.surfaceAway = true;
+      _PenWebLoseSurface();
+      PenWeb.showSurfaceAway(true);
+      PenWeb.waitForSurface();
+    },
+
+    waitForSurface: function() {
+      clearTimeout(PenWeb.lostTimer);
+      PenWeb.lostTimer = setTimeout(PenWeb.giveUpSurface, Module['surfaceWait'] || 60000);
+    },
+
+    onContextRestored: function() {
+      if (ABORT || !PenWeb.surfaceAway) return;
+      clearTimeout(PenWeb.lostTimer);
+      PenWeb.surfaceAway = false;
+      _PenWebRestoreSurface();
+      PenWeb.showSurfaceAway(false);
+    },
+
+    showSurfaceAway: function(away) {
+      if (Module['showSurfaceAway']) Module['showSurfaceAway'](away);
+    },
+
+    giveUpSurface: function() {
+      if (document.visibilityState === 'hidden') return;
+      PenWeb.surfaceAway = false;
+      PenWeb.showSurfaceAway(false);
       PenWeb.report('context-lost');
       PenWeb.end(1);
+    },
+
+    // A page back from the background may find its surface gone, or back, without having been
+    // told; one still waiting for it waits its whole time again.
+    onVisible: function() {
+      if (document.visibilityState !== 'visible' || !Module.ctx || ABORT) return;
+      var lost = Module.ctx.isContextLost();
+      if (lost && !PenWeb.surfaceAway) {
+        PenWeb.onContextLost(null);
+      } else if (lost) {
+        PenWeb.waitForSurface();
+      } else if (PenWeb.surfaceAway) {
+        PenWeb.onContextRestored();
+      }
     },
 
     // A key from the page's own controls, as the keyboard would hand it to callback.
@@ -261,6 +314,8 @@ mergeInto(LibraryManager.library, {
       _emscripten_force_exit(1);
     }
     PenWeb.listen(Module['canvas'], 'webglcontextlost', PenWeb.onContextLost);
+    PenWeb.listen(Module['canvas'], 'webglcontextrestored', PenWeb.onContextRestored);
+    PenWeb.listen(document, 'visibilitychange', PenWeb.onVisible);
     return id;
   },
 

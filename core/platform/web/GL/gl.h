@@ -18,6 +18,7 @@ void PenWebTexCoord2f(GLfloat s, GLfloat t);
 void PenWebRectf(GLfloat x1, GLfloat y1, GLfloat x2, GLfloat y2);
 void PenWebEnable(GLenum capability);
 void PenWebDisable(GLenum capability);
+void PenWebGenTextures(GLsizei count, GLuint* names);
 void PenWebBindTexture(GLenum target, GLuint texture);
 void PenWebTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
                       GLsizei height, GLint border, GLenum format, GLenum type,
@@ -66,6 +67,7 @@ void PenWebCanvasCleared(void);
 #define glRectf PenWebRectf
 #define glEnable PenWebEnable
 #define glDisable PenWebDisable
+#define glGenTextures PenWebGenTextures
 #define glBindTexture PenWebBindTexture
 #define glTexImage2D PenWebTexImage2D
 #define glTexParameteri PenWebTexParameteri
