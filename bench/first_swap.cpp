@@ -1,6 +1,8 @@
 // Loaded into a program (LD_PRELOAD) by the start-up benchmark: at the end of the program's first
 // buffer swap, writes the monotonic clock's seconds to the file PEN_FIRST_SWAP_FILE names and
-// ends the process, its start measured.
+// ends the process, its start measured. With PEN_FIRST_SWAP_AT_SCREEN=1 the swaps of a window
+// smaller than the screen are let through, and the first one at the screen's size ends it: the
+// first frame drawn full screen, whatever was drawn before it.
 #include <GL/glx.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -9,6 +11,27 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool CoversScreen(Display* display, GLXDrawable drawable) {
+    Window root = None;
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    if (!XGetGeometry(display, drawable, &root, &x, &y, &width, &height, &border, &depth)) {
+        return false;
+    }
+    const int screen = DefaultScreen(display);
+    return static_cast<int>(width) == DisplayWidth(display, screen) &&
+           static_cast<int>(height) == DisplayHeight(display, screen);
+}
+
+}  // namespace
 
 extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable) {
     static const auto real =
@@ -16,6 +39,11 @@ extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable) {
     real(display, drawable);
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
+    const char* atScreen = std::getenv("PEN_FIRST_SWAP_AT_SCREEN");
+    if (atScreen != nullptr && std::strcmp(atScreen, "1") == 0 &&
+        !CoversScreen(display, drawable)) {
+        return;
+    }
     const char* path = std::getenv("PEN_FIRST_SWAP_FILE");
     if (path != nullptr) {
         char text[64];

@@ -1,13 +1,17 @@
 // pen-startup-bench: how long a program takes from exec to its first buffer swap, beside the bare
-// freeglut program that opens the same window, under each window manager of the end-to-end matrix
+// freeglut programs that open the same window, under each window manager of the end-to-end matrix
 // and without one, each on its own private Xvfb.
-//   pen-startup-bench --program PATH [--program PATH...] --bare PATH --shim PATH --pictures DIR
-//                     [--runs N] [--screen WxH] [--verbose] [MANAGER...]
-// The programs and the bare one take turns, the order rotating from run to run, each started in
-// a fresh folder holding the pictures, with the shim (from first_swap.cpp) loaded to take the
-// time of the first swap and end the process there; one start of each is made first and not
-// counted. Prints a row per manager: the median milliseconds of the bare program, and of each
-// program with its ratio to the bare one (several programs compare builds side by side).
+//   pen-startup-bench --program PATH [--program PATH...] --bare PATH [--bare-frame PATH]
+//                     --shim PATH --pictures DIR [--runs N] [--screen WxH] [--at-screen]
+//                     [--verbose] [MANAGER...]
+// --bare is the bare program that only clears, --bare-frame the one that draws a frame like the
+// programs' first (startup_bare.cpp). The programs and the bare ones take turns, the order
+// rotating from run to run, each started in a fresh folder holding the pictures, with the shim
+// (from first_swap.cpp) loaded to take the time of the first swap and end the process there;
+// with --at-screen, of the first swap at the screen's size. One start of each is made first and
+// not counted. Prints a row per manager: the median milliseconds of each bare program, and of
+// each program with its ratio to the last bare one (several programs compare builds side by
+// side).
 #include <unistd.h>
 
 #include <chrono>
@@ -35,12 +39,14 @@ constexpr auto kPause = std::chrono::milliseconds(300);
 struct Options {
     std::vector<std::string> programs;
     std::string bare;
+    std::string bareFrame;
     std::string shim;
     std::string pictures;
     int runs = 7;
     int width = 1920;
     int height = 1080;
     bool verbose = false;
+    bool atScreen = false;
     std::vector<std::string> managers;
 };
 
@@ -55,7 +61,8 @@ double TimeStart(e2e::XSession& session, const Options& options, const std::stri
     std::vector<std::string> environment =
         e2e::EnvironmentWith({{"DISPLAY", session.DisplayName()},
                               {"LD_PRELOAD", options.shim},
-                              {"PEN_FIRST_SWAP_FILE", swapFile}});
+                              {"PEN_FIRST_SWAP_FILE", swapFile},
+                              {"PEN_FIRST_SWAP_AT_SCREEN", options.atScreen ? "1" : "0"}});
     double start = Now();
     pid_t pid = e2e::Spawn({path}, environment, folder);
     int raw = 0;
@@ -79,8 +86,10 @@ void Measure(const e2e::ManagerCase& manager, const Options& options) {
         std::printf("%-10s %s\n", manager.name, session.Failure().c_str());
         return;
     }
-    // The bare program first, then the programs.
+    // The bare programs first, then the programs.
     std::vector<std::string> sides = {options.bare};
+    if (!options.bareFrame.empty()) sides.push_back(options.bareFrame);
+    const size_t bareCount = sides.size();
     sides.insert(sides.end(), options.programs.begin(), options.programs.end());
     for (const std::string& path : sides) TimeStart(session, options, path);
     std::vector<std::vector<double>> times(sides.size());
@@ -100,11 +109,12 @@ void Measure(const e2e::ManagerCase& manager, const Options& options) {
             }
         }
     }
-    double bare = Median(times[0]);
-    std::printf("%-10s %8.1f", manager.name, bare);
-    for (size_t side = 1; side < sides.size(); ++side) {
+    std::printf("%-10s", manager.name);
+    for (size_t side = 0; side < bareCount; ++side) std::printf(" %8.1f", Median(times[side]));
+    const double floor = Median(times[bareCount - 1]);
+    for (size_t side = bareCount; side < sides.size(); ++side) {
         double ms = Median(times[side]);
-        std::printf(" %10.1f %6.2f", ms, ms / bare);
+        std::printf(" %10.1f %6.2f", ms, ms / floor);
     }
     std::printf("\n");
     std::fflush(stdout);
@@ -121,6 +131,8 @@ int main(int argc, char** argv) {
             options.programs.push_back(value());
         } else if (arg == "--bare") {
             options.bare = value();
+        } else if (arg == "--bare-frame") {
+            options.bareFrame = value();
         } else if (arg == "--shim") {
             options.shim = value();
         } else if (arg == "--pictures") {
@@ -129,6 +141,8 @@ int main(int argc, char** argv) {
             options.runs = std::atoi(value().c_str());
         } else if (arg == "--screen") {
             std::sscanf(value().c_str(), "%dx%d", &options.width, &options.height);
+        } else if (arg == "--at-screen") {
+            options.atScreen = true;
         } else if (arg == "--verbose") {
             options.verbose = true;
         } else {
@@ -138,8 +152,9 @@ int main(int argc, char** argv) {
     if (options.programs.empty() || options.bare.empty() || options.shim.empty() ||
         options.pictures.empty() || options.runs < 1) {
         std::fprintf(stderr,
-                     "usage: %s --program PATH [--program PATH...] --bare PATH --shim PATH "
-                     "--pictures DIR [--runs N] [--screen WxH] [--verbose] [MANAGER...]\n",
+                     "usage: %s --program PATH [--program PATH...] --bare PATH [--bare-frame PATH] "
+                     "--shim PATH --pictures DIR [--runs N] [--screen WxH] [--at-screen] "
+                     "[--verbose] [MANAGER...]\n",
                      argv[0]);
         return 2;
     }
@@ -148,6 +163,10 @@ int main(int argc, char** argv) {
         *path = fs::absolute(*path).string();
     }
     std::printf("%-10s %8s", "manager", "bare_ms");
+    if (!options.bareFrame.empty()) {
+        options.bareFrame = fs::absolute(options.bareFrame).string();
+        std::printf(" %8s", "frame_ms");
+    }
     for (std::string& path : options.programs) {
         path = fs::absolute(path).string();
         std::printf(" %10s %6s", "program_ms", "ratio");

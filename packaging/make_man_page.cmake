@@ -1,42 +1,14 @@
 # Writes a manual page, gzipped as Debian ships them: MAN_TEMPLATE configured into MAN_OUTPUT.gz.
-# MAN_KEYS becomes the README's "Keys and mouse" section (README_FILE), so that the table is kept
-# in one place: each row a tagged paragraph, `code` in bold, the text after the table as is.
-file(STRINGS "${README_FILE}" readme_lines)
-set(in_section FALSE)
-set(MAN_KEYS "")
-foreach(line IN LISTS readme_lines)
-  if(line MATCHES "^## ")
-    if(line STREQUAL "## Keys and mouse")
-      set(in_section TRUE)
-      continue()
-    elseif(in_section)
-      break()
-    endif()
+# MAN_KEYS becomes the README's "Keys and mouse" section (README_FILE).
+include("${CMAKE_CURRENT_LIST_DIR}/man_keys.cmake")
+file(READ "${MAN_TEMPLATE}" template)
+if(template MATCHES "@MAN_KEYS@")
+  pen_man_keys("${README_FILE}" MAN_KEYS)
+  if(MAN_KEYS STREQUAL "")
+    message(FATAL_ERROR "${README_FILE} has no table under '## Keys and mouse' for the KEYS AND "
+                        "MOUSE section of ${MAN_OUTPUT}")
   endif()
-  if(NOT in_section)
-    continue()
-  endif()
-  # Backslashes first, then the markup; a leading dot or quote would read as a request.
-  string(REPLACE "\\" "\\e" line "${line}")
-  # Code in bold, its hyphens as the minus signs of command names (where no line breaks).
-  while(line MATCHES "`([^`]*)`")
-    string(REPLACE "-" "\\-" code "${CMAKE_MATCH_1}")
-    string(REPLACE "`${CMAKE_MATCH_1}`" "\\fB${code}\\fR" line "${line}")
-  endwhile()
-  if(line MATCHES "^\\|( Input |-)" OR line MATCHES "^<!--")
-    continue()
-  elseif(line MATCHES "^\\| (.*) \\| (.*) \\|$")
-    string(APPEND MAN_KEYS ".TP\n\\&${CMAKE_MATCH_1}\n\\&${CMAKE_MATCH_2}\n")
-  elseif(line STREQUAL "")
-    if(NOT MAN_KEYS MATCHES "\n\\.PP\n$" AND NOT MAN_KEYS STREQUAL "")
-      string(APPEND MAN_KEYS ".PP\n")
-    endif()
-  else()
-    string(APPEND MAN_KEYS "\\&${line}\n")
-  endif()
-endforeach()
-string(REGEX REPLACE "\n\\.PP\n$" "\n" MAN_KEYS "${MAN_KEYS}")
-string(REGEX REPLACE "\n$" "" MAN_KEYS "${MAN_KEYS}")
+endif()
 
 configure_file("${MAN_TEMPLATE}" "${MAN_OUTPUT}" @ONLY)
 # -n keeps the name and time out of the archive, so that builds of the same sources match.

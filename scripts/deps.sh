@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when they are missing.
-# As root it runs apt-get; otherwise it names the packages to install and fails.
+# As root it runs apt-get; otherwise it names the packages to install and fails. Sourced by the
+# scripts, which also take pen_logged from here for their long builds.
 set -euo pipefail
 
 # What a build and a run need (libpng for the menu icons the build draws; Xft, found through
@@ -31,6 +32,52 @@ PEN_TEST_PACKAGES+=("${PEN_WEB_PACKAGES[@]}")
 # The benchmarks.
 PEN_BENCH_PACKAGES=(libbenchmark-dev linux-perf)
 
+# Runs a long command with its output kept in LOG, saying as it goes how far it has got rather
+# than leaving minutes of silence: a line at each tenth of apt-get's work on the packages, or of
+# the build as make counts it. If the command fails, the end of LOG follows.
+#   pen_logged WHAT LOG COMMAND...
+pen_logged() {
+    local what=$1 log=$2
+    shift 2
+    local start=$SECONDS
+    if "$@" 2>&1 | tee "$log" | pen_progress "$what" "$start"; then
+        echo "  $what: done in $((SECONDS - start)) s" >&2
+        return 0
+    fi
+    echo "  $what failed after $((SECONDS - start)) s; the end of $log:" >&2
+    tail -n 40 "$log" >&2
+    return 1
+}
+
+pen_progress() {
+    local what=$1 start=$2 line total=0 count=0 percent next=10
+    while IFS= read -r line; do
+        percent=
+        case $line in
+        *' newly installed, '*)
+            total=${line#*upgraded, }
+            total=${total%% newly installed*}
+            echo "  $what: $total packages to set up" >&2
+            ;;
+        # Each package is fetched, unpacked and set up: a third of its share at each.
+        'Get:'* | 'Unpacking '* | 'Setting up '*)
+            count=$((count + 1))
+            [ "$total" -gt 0 ] && percent=$((count * 100 / (3 * total)))
+            [ "${percent:-0}" -gt 100 ] && percent=100
+            ;;
+        '['*'%]'*)
+            percent=${line#[}
+            percent=${percent%%%]*}
+            percent=${percent// /}
+            ;;
+        esac
+        if [ -n "$percent" ] && [ "$percent" -ge "$next" ]; then
+            echo "  $what: $percent% after $((SECONDS - start)) s" >&2
+            next=$((percent / 10 * 10 + 10))
+        fi
+    done
+}
+
 pen_install_packages() {
     local missing=()
     for p in "$@"; do
@@ -39,13 +86,15 @@ pen_install_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     if [ "$(id -u)" -eq 0 ]; then
-        echo "Installing ${missing[*]}" >&2
+        echo "Installing ${missing[*]}, with what they need" >&2
         export DEBIAN_FRONTEND=noninteractive
-        apt-get update -qq
-        apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+        pen_logged "the package lists" "${TMPDIR:-/tmp}/pen-apt-update.log" apt-get update -q
+        pen_logged "installing" "${TMPDIR:-/tmp}/pen-apt-install.log" \
+            apt-get install -y -q --no-install-recommends "${missing[@]}"
     else
         echo "These Debian packages are missing: ${missing[*]}" >&2
-        echo "Install them with: sudo apt-get install ${missing[*]}" >&2
+        echo "Installing them needs root: run this again as root (it then installs them), or, as root:" >&2
+        echo "  apt-get install ${missing[*]}" >&2
         return 1
     fi
 }

@@ -41,7 +41,7 @@ rm -rf "$build"
 # Build type None: the flags above are the whole optimisation and debug setting, as in Debian.
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
     -DBUILD_TESTING=OFF >"$build.log" 2>&1 || { tail -n 40 "$build.log" >&2; exit 1; }
-cmake --build "$build" -j"${PEN_JOBS:-$(nproc)}" >>"$build.log" 2>&1 || { tail -n 40 "$build.log" >&2; exit 1; }
+pen_logged building "$build.build.log" cmake --build "$build" -j"${PEN_JOBS:-$(nproc)}"
 (cd "$build" && cpack -G DEB >>"$build.log" 2>&1) || { tail -n 40 "$build.log" >&2; exit 1; }
 for deb in "$build"/package/*.deb; do
     cp "$deb" .

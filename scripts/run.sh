@@ -9,13 +9,16 @@ program=${1:-pen-plain}
 [ $# -gt 0 ] && shift
 
 pen_install_packages "${PEN_RUN_PACKAGES[@]}"
+# Without the tests, which need more packages and a longer build; scripts/test.sh and the tier
+# commands build them in build-test/.
 build="$top/build"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 if ! cut -d' ' -f1 "$build/pen-programs.txt" | grep -qxF -e "$program"; then
     echo "Unknown program '$program': choose one of $(cut -d' ' -f1 "$build/pen-programs.txt" | xargs)." >&2
     exit 2
 fi
-cmake --build "$build" -j"$(nproc)" --target "$program" pen-icons >/dev/null
+pen_logged "building $program" "$build/build.log" \
+    cmake --build "$build" -j"$(nproc)" --target "$program" pen-icons
 
 if [ -z "${DISPLAY:-}" ]; then
     echo "There is no X display to open a window on (DISPLAY is not set)." >&2

@@ -10,6 +10,26 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/deps.sh"
+
+# A line as each stage starts and one with its time as it ends, so that a long stage is seen
+# to be one and not taken for a hang.
+suite_start=$SECONDS
+stage_name=""
+stage_start=0
+end_stage() {
+    if [ -n "$stage_name" ]; then
+        echo "== $stage_name: $1 after $((SECONDS - stage_start)) s"
+    fi
+    stage_name=""
+}
+stage() {
+    end_stage done
+    stage_name=$1
+    stage_start=$SECONDS
+    echo "== $1"
+}
+
+stage "packages"
 pen_install_packages "${PEN_RUN_PACKAGES[@]}" "${PEN_TEST_PACKAGES[@]}"
 
 # Every process the suite starts inherits this run's own tag, which tells them from anything
@@ -18,12 +38,21 @@ export PEN_SUITE_TAG="$$-$(date +%s%N)"
 passed=0
 finish() {
     local status=$?
-    echo "== processes the suite left running"
+    if [ "$status" -eq 0 ]; then
+        end_stage done
+    else
+        end_stage failed
+    fi
+    stage "processes the suite left running"
     if "$top/scripts/leftover_processes.sh"; then
         echo "none"
     else
         status=1
     fi
+    end_stage done
+    local minutes=$(((SECONDS - suite_start + 30) / 60)) size
+    size=$(du -sh "$top" 2>/dev/null | cut -f1) || true
+    echo "== the whole run: about $minutes min; the project folder now takes ${size:-?}"
     if [ "$status" -eq 0 ]; then
         echo
         echo "suite: $passed passed, 0 failed"
@@ -32,14 +61,14 @@ finish() {
 }
 trap finish EXIT
 
-echo "== format"
+stage "format"
 # Every tracked C and C++ file exactly as .clang-format lays it out.
 git -C "$top" ls-files -z '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' |
     (cd "$top" && xargs -0 clang-format --dry-run -Werror)
 
 jobs=${PEN_JOBS:-$(nproc)}
-# The tiers the README names select what it says: every test carries one, and -L wm is exactly
-# the window manager matrix.
+# The tiers the conventions page lists select what it says: every test carries one, and -L wm is
+# exactly the window manager matrix.
 check_labels() {
     local names='s/^  Test *#[0-9]*: //p'
     local unlabelled matrix wm
@@ -55,10 +84,7 @@ run_suite() {
     local dir=$1
     shift
     cmake -S "$top" -B "$dir" "$@" >/dev/null
-    cmake --build "$dir" -j"$jobs" >"$dir.build.log" 2>&1 || {
-        tail -n 80 "$dir.build.log" >&2
-        return 1
-    }
+    pen_logged building "$dir.build.log" cmake --build "$dir" -j"$jobs"
     check_labels "$dir"
     (cd "$dir" && ctest --output-on-failure -j"$jobs") | tee "$dir.ctest.log"
     # What each window manager of the matrix showed (the normal build runs it).
@@ -68,20 +94,20 @@ run_suite() {
     passed=$((passed + ${ran:-0}))
 }
 
-echo "== normal build"
+stage "normal build (build-test/)"
 run_suite "$top/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
+stage "AddressSanitizer and UndefinedBehaviorSanitizer build (build-asan/)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_suite "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DPEN_SANITIZE=ON
 
-echo "== the pages in Chromium, Firefox ESR and WebKit"
+stage "the pages in Chromium, Firefox ESR and WebKit"
 "$top/tests/web/run.sh" 2>&1 | tee "$top/build-web.tests.log"
 ran=$(sed -n 's/^ℹ pass \([0-9]*\)$/\1/p' "$top/build-web.tests.log")
 passed=$((passed + ${ran:-0}))
 
 seconds=${PEN_FUZZ_SECONDS:-60}
 if [ "$seconds" -gt 0 ] && [ -x "$top/tests/fuzz/run.sh" ]; then
-    echo "== fuzzing the BMP reader for ${seconds}s"
+    stage "fuzzing the BMP reader for ${seconds} s"
     "$top/tests/fuzz/run.sh" "$seconds"
 fi

@@ -18,11 +18,8 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 # The pictures, and the menu icons the index page shows for a program without a picture in
 # docs/, are drawn natively: a build tool cannot run under emcmake.
 cmake -S "$top" -B "$out/native" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$out/native" -j"$jobs" --target make-icons pen-menu-icons \
-    >"$out/native.log" 2>&1 || {
-    tail -n 40 "$out/native.log" >&2
-    exit 1
-}
+pen_logged "building the picture and icon makers" "$out/native.log" \
+    cmake --build "$out/native" -j"$jobs" --target make-icons pen-menu-icons
 emcmake cmake -S "$top" -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DPEN_WEB_SITE="$out/site" -DPEN_ICON_MAKER="$out/native/assets/make-icons" \
     -DPEN_MENU_ICONS="$out/native/menu-icons" \
@@ -31,10 +28,7 @@ emcmake cmake -S "$top" -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTIN
     cat "$out/configure.log" >&2
     exit 1
 }
-cmake --build "$out/wasm" -j"$jobs" >"$out/wasm.log" 2>&1 || {
-    tail -n 40 "$out/wasm.log" >&2
-    exit 1
-}
+pen_logged "building the pages" "$out/wasm.log" cmake --build "$out/wasm" -j"$jobs"
 echo "Built $(cut -d" " -f1 "$out/wasm/pen-programs.txt" | xargs) into $out/site" >&2
 
 [ "${1:-}" = "--build" ] && exit 0

@@ -15,3 +15,9 @@ void GlutStarted();
 // Whether a window manager runs that carries out GLUT's full-screen requests itself, on the
 // display of the current GL context.
 bool WindowManagerDoesFullScreen();
+
+// Full screen where no manager does it: the program's window (the current GL drawable) covers
+// the screen from its origin. On the desktop it is one request, made at once rather than from
+// GLUT's event loop, and at start-up the size GLUT is about to report to the reshape callback is
+// the one the window now has, so that the first frame is drawn at the screen's size.
+void CoverScreenByHand();

@@ -166,11 +166,13 @@ void PenApp::SpecialKey(int key, int, int) {
         savedY = glutGet(GLUT_WINDOW_Y) - glutGet(GLUT_WINDOW_HEADER_HEIGHT);
         savedWidth = glutGet(GLUT_WINDOW_WIDTH);
         savedHeight = glutGet(GLUT_WINDOW_HEIGHT);
-        // GLUT's own full screen, used without a window manager, keeps the window's offset and
-        // leaves part of the picture off screen; from the origin it covers the screen. A
-        // manager would take the move as the place to come back to.
-        if (!managerFullScreen) glutPositionWindow(0, 0);
-        glutFullScreen();
+        // A manager that does full screen takes a move as the place to come back to, so it is
+        // left to the manager whole; without one the program covers the screen itself.
+        if (managerFullScreen) {
+            glutFullScreen();
+        } else {
+            CoverScreenByHand();
+        }
     } else if (managerFullScreen) {
         // The manager puts the window back where it was before full screen, frame and all. A
         // move request of our own would be read as the frame's corner by some managers and as

@@ -2,7 +2,11 @@
 // the window shows.
 #include <X11/keysym.h>
 
+#include <sstream>
+#include <string>
+
 #include "pen_plain_fixture.h"
+#include "process.h"
 
 namespace {
 
@@ -19,6 +23,29 @@ INSTANTIATE_TEST_SUITE_P(WindowManager, PenPlainScreenTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "Openbox" : "NoManager";
                          });
+
+// Without a manager the program covers the screen before it draws anything: no frame at the size
+// the window is created with, nor one drawn for that size in the window already grown (the
+// picture in a corner of the screen for a moment). Each is a frame drawn for nobody at start-up.
+TEST_F(PenPlainTest, WithoutAManagerEveryFrameIsDrawnAtTheScreensSize) {
+    StartSession(false);
+    const std::string log = Session().MakeTempFolder() + "/frames";
+    e2e::LaunchOptions options{PEN_PROGRAM, PEN_BIN_DIR, {}, {}};
+    options.environment = {{"LD_PRELOAD", PEN_FRAME_LOG_LIBRARY},
+                           {"PEN_FRAME_LOG", log},
+                           // The sanitizer's runtime refuses a library loaded before it.
+                           {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+    ASSERT_NO_FATAL_FAILURE(LaunchProgram(options));
+    ASSERT_NO_FATAL_FAILURE(WaitForFullScreen());
+    // Window size, then viewport.
+    const std::string screen = "1024 768 1024 768";
+    std::istringstream frames(e2e::ReadWholeFile(log));
+    int count = 0;
+    for (std::string frame; std::getline(frames, frame); ++count) {
+        ASSERT_EQ(frame, screen) << "frame " << count;
+    }
+    EXPECT_GT(count, 0);
+}
 
 TEST_F(PenPlainTest, ThreeClicksDrawAFilledTriangleWithItsAnchorMarks) {
     ASSERT_NO_FATAL_FAILURE(Start());

@@ -302,3 +302,7 @@ void GlutStarted() {
 bool WindowManagerDoesFullScreen() {
     return rec::Gl().managerFullScreen;
 }
+
+void CoverScreenByHand() {
+    Log("CoverScreenByHand");
+}

@@ -86,8 +86,8 @@ TEST_F(Shell, TheApplicationStartsZeroed) {
 
 // The calls that change the window, in order.
 std::vector<std::string> WindowCalls() {
-    return rec::Gl().Sequence(
-        {"glutFullScreen", "glutLeaveFullScreen", "glutReshapeWindow", "glutPositionWindow"});
+    return rec::Gl().Sequence({"glutFullScreen", "glutLeaveFullScreen", "glutReshapeWindow",
+                               "glutPositionWindow", "CoverScreenByHand"});
 }
 
 std::vector<std::vector<double>> WindowCallArgs(const char* name) {
@@ -114,7 +114,7 @@ TEST_F(Shell, UnderAFullScreenManagerF11OnlyEntersAndLeaves) {
 }
 
 // Without a manager (or with one that leaves full screen to GLUT) the program places the window
-// itself: from the origin into full screen, and back to the recorded frame corner and size.
+// itself: over the whole screen, and back to the recorded frame corner and size.
 TEST_F(Shell, WithoutAFullScreenManagerF11PlacesTheWindowItself) {
     struct Case {
         int border, header;  // the frame GLUT reports; none without a manager
@@ -126,10 +126,7 @@ TEST_F(Shell, WithoutAFullScreenManagerF11PlacesTheWindowItself) {
         Gl().borderWidth = c.border;
         Gl().headerHeight = c.header;
         StartAppLogged();
-        EXPECT_EQ(WindowCalls(),
-                  (std::vector<std::string>{"glutPositionWindow", "glutFullScreen"}));
-        EXPECT_EQ(WindowCallArgs("glutPositionWindow"), (std::vector<std::vector<double>>{{0, 0}}))
-            << "to the origin before full screen";
+        EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"CoverScreenByHand"}));
         EXPECT_EQ(App().savedX, c.savedX);
         EXPECT_EQ(App().savedY, c.savedY);
         EXPECT_EQ(App().savedWidth, 640);

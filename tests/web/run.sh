@@ -18,12 +18,10 @@ command -v npm >/dev/null || pen_install_packages npm
 export PEN_NATIVE_BUILD=${PEN_NATIVE_BUILD:-$top/build-test}
 [ -f "$PEN_NATIVE_BUILD/CMakeCache.txt" ] ||
     cmake -S "$top" -B "$PEN_NATIVE_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$PEN_NATIVE_BUILD" -j"$(($(nproc) < 6 ? $(nproc) : 6))" --target pen-replay-input \
-    >"$PEN_NATIVE_BUILD.replay.log" 2>&1 || {
-    tail -n 40 "$PEN_NATIVE_BUILD.replay.log" >&2
-    exit 1
-}
-(cd "$here" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+pen_logged "building the input replayer" "$PEN_NATIVE_BUILD.replay.log" \
+    cmake --build "$PEN_NATIVE_BUILD" -j"$(($(nproc) < 6 ? $(nproc) : 6))" --target pen-replay-input
+(cd "$here" && pen_logged "installing the drivers' Node.js packages" "$top/build-web/npm.log" \
+    npm ci --no-audit --no-fund --loglevel=error)
 cd "$here"
 if [ $# -eq 0 ]; then
     set -- ./*.test.mjs

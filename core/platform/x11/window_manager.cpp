@@ -64,6 +64,15 @@ int OnErrorInGlutStart(Display* display, XErrorEvent* error) {
     return gHandlerBeforeGlut != nullptr ? gHandlerBeforeGlut(display, error) : 0;
 }
 
+// glutCreateWindow queues a configure event of its own for the size it asked for, so that the
+// reshape callback runs even where nothing else would send one. It is the only such event that
+// never came from the server, which numbers each of its events.
+Bool IsGlutsOwnConfigure(Display*, XEvent* event, XPointer window) {
+    return event->type == ConfigureNotify && event->xany.serial == 0 &&
+           event->xany.send_event == False &&
+           event->xconfigure.window == reinterpret_cast<Window>(window);
+}
+
 }  // namespace
 
 void PrepareGlutStart(int argc, char** argv) {
@@ -87,4 +96,37 @@ bool WindowManagerDoesFullScreen() {
     return WindowManagerSupports(display,
                                  {XInternAtom(display, "_NET_WM_STATE", False),
                                   XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False)});
+}
+
+void CoverScreenByHand() {
+    Display* display = glXGetCurrentDisplay();
+    const Window window = glXGetCurrentDrawable();
+    if (display == nullptr || window == None) return;
+    // Moved and resized in one request: GLUT's own fallback moves the window by minus its
+    // offset, and a second request would bring a frame at each place.
+    const int screen = DefaultScreen(display);
+    XMoveResizeWindow(display, window, 0, 0, static_cast<unsigned>(DisplayWidth(display, screen)),
+                      static_cast<unsigned>(DisplayHeight(display, screen)));
+    // At start-up GLUT's own event still gives the created size. Left so, the first frames would
+    // be drawn at that size for a window that no longer has it, and again at the screen's; it
+    // is given the window's geometry instead, as the server has it once the request is carried
+    // out (a manager that leaves full screen to the program may not have granted it yet).
+    XEvent own;
+    if (XCheckIfEvent(display, &own, IsGlutsOwnConfigure, reinterpret_cast<XPointer>(window))) {
+        Window root = None;
+        int x = 0;
+        int y = 0;
+        unsigned width = 0;
+        unsigned height = 0;
+        unsigned border = 0;
+        unsigned depth = 0;
+        if (XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth)) {
+            own.xconfigure.x = x;
+            own.xconfigure.y = y;
+            own.xconfigure.width = static_cast<int>(width);
+            own.xconfigure.height = static_cast<int>(height);
+        }
+        XPutBackEvent(display, &own);
+    }
+    XFlush(display);
 }
