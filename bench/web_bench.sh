@@ -4,10 +4,16 @@
 # floor: the same frame, captured on the desktop (NAME-capture), drawn the cheapest correct way
 # WebGL has and timed the same way, in the same rounds; their ratio; the desktop program's own
 # frame on llvmpipe (NAME-probe, under a private Xvfb); the time to the first frame from the
-# page's start, and the frames drawn per second by the 5 ms redraw timer. Headless Chromium with
-# WebGL on SwiftShader, at 1024 by 768 like the desktop probe (bench/run_probe.sh).
-#   bench/web_bench.sh                       every program
-#   bench/web_bench.sh pen-rays:10000 pen-plain:100
+# page's start; and, as the program runs on, the frames it draws per second (its 5 ms redraw
+# timer), those that reach WebGL and the page's paints, with Chromium's GPU process's processor
+# time. In one engine, as the browser tests run it: headless Chromium with WebGL on SwiftShader
+# (the default), Firefox ESR or WebKit's MiniBrowser with a window on a private Xvfb.
+# Chromium and Firefox at 1024 by 768 like the desktop probe (bench/run_probe.sh); WebKit's
+# window is the tests' 800 by 600.
+#   bench/web_bench.sh                                  every program, in Chromium
+#   bench/web_bench.sh --engine firefox pen-rays:10000 pen-plain:100
+#   bench/web_bench.sh --before OTHER/build-web/site    another build's pages in the same rounds
+# (OTHER's own PEN_WEB_BENCH=ON scripts/web.sh --build makes them), for a before and after.
 # PEN_WEB_BENCH_ROUNDS (3) rounds of every case. A benchmark, not a test: run it on a quiet
 # machine.
 set -euo pipefail

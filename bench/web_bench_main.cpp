@@ -90,6 +90,8 @@ void Measure(int) {
     }
     PenBenchDraws();
     gApp->RenderScene();
+    // The renderer holds a complete frame for the next paint; glFinish sends it.
+    glFinish();
     gDraws = PenBenchDraws();
     std::vector<double> times;
     const double end = emscripten_get_now() + kTimedSeconds * 1000.0;

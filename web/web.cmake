@@ -23,8 +23,16 @@ target_include_directories(pen-web PUBLIC ${CMAKE_SOURCE_DIR}/core)
 set(PEN_WEB_LINK_OPTIONS
   -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sFORCE_FILESYSTEM=1
   "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency]"
-  "-sEXPORTED_FUNCTIONS=[_main,_PenWebSetViewportScale,_PenWebLoseSurface,_PenWebRestoreSurface,_PenWebHeapInUse]"
+  "-sEXPORTED_FUNCTIONS=[_main,_PenWebSetViewportScale,_PenWebLoseSurface,_PenWebRestoreSurface,_PenWebHeapInUse,_PenWebPaint,_PenWebInAnimationFrame,_PenWebCanvasCleared]"
   "SHELL:--js-library ${PEN_WEB_DIR}/glut_bridge.js" -lglut -lGL)
+
+# What a search engine or a shared link says of a page (its description), in the README's words.
+string(CONCAT PEN_WEB_ABOUT "small programs for drawing one path of cubic Bezier segments with "
+                            "the mouse, the way a vector editor's pen tool works")
+macro(pen_web_page_summary name)
+  include(${CMAKE_SOURCE_DIR}/programs/${name}/about.cmake)
+  set(SUMMARY "${name} ${program_description} One of five ${PEN_WEB_ABOUT}.")
+endmacro()
 
 function(add_pen_web_page name)
   add_executable(${name} ${CMAKE_SOURCE_DIR}/core/shell/main.cpp)
@@ -37,10 +45,10 @@ function(add_pen_web_page name)
   set(SCRIPT ${name})
   set(OFFLINE true)
   set(dir ${PEN_WEB_SITE}/${name})
+  pen_web_page_summary(${name})
   configure_file(${CMAKE_SOURCE_DIR}/web/program.html ${dir}/index.html @ONLY)
   # Installable: the manifest names the program and gives its menu icon at the sizes a browser
   # asks for, drawn by the same native build as the index page's pictures.
-  include(${CMAKE_SOURCE_DIR}/programs/${name}/about.cmake)
   set(DESCRIPTION "${program_comment}")
   configure_file(${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${dir}/manifest.webmanifest @ONLY)
   foreach(size ${PEN_WEB_APP_ICON_SIZES})
@@ -90,6 +98,7 @@ function(add_pen_web_bench name)
                         ${PEN_WEB_SITE}/${name} LINK_DEPENDS ${PEN_WEB_DIR}/glut_bridge.js)
   set(PROGRAM ${name})
   set(SCRIPT ${name}-web-bench)
+  pen_web_page_summary(${name})
   set(OFFLINE false)
   configure_file(${CMAKE_SOURCE_DIR}/web/program.html ${PEN_WEB_SITE}/${name}/bench.html @ONLY)
   # The floor page draws a capture of the same frame (bench/web_bench.sh puts them in captures/).
@@ -115,5 +124,6 @@ function(add_pen_web_index)
     string(APPEND ENTRIES "    <li><a href=\"${name}/\"><img src=\"pictures/${name}.png\" "
                           "alt=\"${name}\"><span>${name}</span></a></li>\n")
   endforeach()
+  set(SUMMARY "Five ${PEN_WEB_ABOUT}.")
   configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${PEN_WEB_SITE}/index.html @ONLY)
 endfunction()

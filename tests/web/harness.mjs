@@ -447,12 +447,15 @@ export function WithBrowserAndSite() {
   return WithEngineAndSite('chromium');
 }
 
-// The pages of a folder (its index page and its programs') with the engine's head script.
+// The pages of a folder (its own and its programs', the benchmark pages among them) with the
+// engine's head script.
 async function AddHeadScript(folder, script) {
   const folders = (await readdir(folder, { withFileTypes: true })).filter((e) => e.isDirectory());
-  for (const page of [folder, ...folders.map((e) => join(folder, e.name))].map((f) => join(f, 'index.html'))) {
-    const html = await readFile(page, 'utf8').catch(() => null);
-    if (html !== null) await writeFile(page, html.replace('<head>', `<head>\n${script}`));
+  for (const f of [folder, ...folders.map((e) => join(folder, e.name))]) {
+    for (const page of (await readdir(f)).filter((name) => name.endsWith('.html')).map((name) => join(f, name))) {
+      const html = await readFile(page, 'utf8');
+      await writeFile(page, html.replace('<head>', `<head>\n${script}`));
+    }
   }
 }
 
@@ -462,11 +465,12 @@ async function ServeFolder(folder, temporary) {
   return { server, url: `http://127.0.0.1:${server.address().port}` };
 }
 
-// The site, as it is or, for an engine with a head script, in a copy that carries it.
-export async function ServeSite(engine = null) {
-  if (!engine?.headScript) return ServeFolder(kSite, false);
+// The site (or another build's, from), as it is or, for an engine with a head script, in a copy
+// that carries it.
+export async function ServeSite(engine = null, from = kSite) {
+  if (!engine?.headScript) return ServeFolder(from, false);
   const folder = await mkdtemp(join(tmpdir(), 'pen-web-site-'));
-  await cp(kSite, folder, { recursive: true });
+  await cp(from, folder, { recursive: true });
   await AddHeadScript(folder, engine.headScript);
   return ServeFolder(folder, true);
 }

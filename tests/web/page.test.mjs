@@ -22,6 +22,9 @@ for (const engine of kEngines) {
         href: a.getAttribute('href'), name: a.textContent.trim(), picture: a.querySelector('img').naturalWidth,
       })));
       assert.deepEqual(entries.map((e) => e.name), kPrograms);
+      // Every page says what it is to a search engine or a shared link.
+      const Description = () => document.querySelector('meta[name="description"]')?.content ?? '';
+      assert.match(await page.Evaluate(Description), /^Five small programs for drawing one path of cubic Bezier segments/);
       for (const e of entries) {
         assert.equal(e.href, `${e.name}/`);
         assert.ok(e.picture > 0, `${e.name}'s picture did not load`);
@@ -31,6 +34,7 @@ for (const engine of kEngines) {
       await page.WaitFor('the program\'s page', () =>
         page.Evaluate(() => document.getElementById('canvas') !== null).catch(() => false));
       await page.WaitForToolBar();
+      assert.match(await page.Evaluate(Description), new RegExp(`^${last} shows .* One of five small programs`));
       await AssertQuiet(page);
       await page.Close();
     });

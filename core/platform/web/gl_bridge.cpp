@@ -65,7 +65,7 @@ GLenum ModeOf(pen_web::Shape shape) {
 // What the context holds, kept for a context that comes back after a loss.
 pen_web::KeptState gKept;
 
-class WebGlOutput final : public pen_web::Output {
+class WebGlOutput final : public pen_web::Target {
 public:
     void Flush(const pen_web::Vertex* vertices, uint32_t vertexCount, const pen_web::Draw* draws,
                uint32_t drawCount) override {
@@ -79,6 +79,49 @@ public:
         }
     }
 
+    // Until the first call, and after a context came back, nothing is known applied.
+    void Apply(const pen_web::Settings& s) override {
+        if (gKept.Lost()) return;
+        const pen_web::Settings& a = applied_settings_;
+        const bool all = !settingsKnown_;
+        if (s.viewport[2] >= 0 &&
+            (all || s.viewport[0] != a.viewport[0] || s.viewport[1] != a.viewport[1] ||
+             s.viewport[2] != a.viewport[2] || s.viewport[3] != a.viewport[3])) {
+            glViewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
+        }
+        if (all || s.blendSource != a.blendSource || s.blendDestination != a.blendDestination) {
+            glBlendFunc(s.blendSource, s.blendDestination);
+        }
+        if (all || s.depthFunc != a.depthFunc) glDepthFunc(s.depthFunc);
+        if (all || s.lineWidth != a.lineWidth) glLineWidth(s.lineWidth);
+        if (all || s.clearDepth != a.clearDepth) glClearDepthf(s.clearDepth);
+        if (all || s.clearColour[0] != a.clearColour[0] || s.clearColour[1] != a.clearColour[1] ||
+            s.clearColour[2] != a.clearColour[2] || s.clearColour[3] != a.clearColour[3]) {
+            glClearColor(s.clearColour[0], s.clearColour[1], s.clearColour[2], s.clearColour[3]);
+        }
+        applied_settings_ = s;
+        settingsKnown_ = true;
+    }
+
+    void Clear(uint32_t mask) override {
+        if (!gKept.Lost()) glClear(mask);
+    }
+
+    // WebGL wants the internal format to be the pixel format.
+    void Picture(uint32_t texture, int32_t level, int32_t width, int32_t height, int32_t border,
+                 uint32_t format, uint32_t type, const void* pixels) override {
+        if (gKept.Lost()) return;
+        BindForUpdate(texture);
+        glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(format), width, height, border,
+                     format, type, pixels);
+    }
+
+    void Parameter(uint32_t texture, uint32_t name, int32_t value) override {
+        if (gKept.Lost()) return;
+        BindForUpdate(texture);
+        glTexParameteri(GL_TEXTURE_2D, name, value);
+    }
+
     // The program's texture, bound in WebGL for a call on it.
     void BindForUpdate(GLuint texture) { Bind(gKept.WebGlTexture(texture)); }
 
@@ -88,6 +131,7 @@ public:
         white_ = 0;
         bound_ = 0;
         applied_ = false;
+        settingsKnown_ = false;
     }
 
 private:
@@ -148,10 +192,13 @@ private:
     GLuint bound_ = 0;
     pen_web::DrawState state_;
     bool applied_ = false;
+    pen_web::Settings applied_settings_;
+    bool settingsKnown_ = false;
 };
 
 WebGlOutput gOutput;
-pen_web::Batch gBatch(gOutput);
+pen_web::Frames gFrames(gOutput);
+pen_web::Batch gBatch(gFrames);
 
 struct Viewport {
     GLint x = 0, y = 0;
@@ -165,8 +212,8 @@ GLint Scaled(GLint value) {
 }
 
 void ApplyViewport() {
-    glViewport(Scaled(gViewport.x), Scaled(gViewport.y), Scaled(gViewport.width),
-               Scaled(gViewport.height));
+    gFrames.SetViewport(Scaled(gViewport.x), Scaled(gViewport.y), Scaled(gViewport.width),
+                        Scaled(gViewport.height));
 }
 
 void Switch(GLenum capability, bool on) {
@@ -185,6 +232,7 @@ void Switch(GLenum capability, bool on) {
             return;
         default:
             gBatch.Flush();
+            gFrames.SendAll();
             gKept.KeepCapability(capability, on);
             on ? glEnable(capability) : glDisable(capability);
     }
@@ -234,23 +282,19 @@ void PenWebBindTexture(GLenum target, GLuint texture) {
     if (target == GL_TEXTURE_2D) gBatch.BindTexture(texture);
 }
 
-// WebGL wants the internal format to be the pixel format.
 void PenWebTexImage2D(GLenum target, GLint level, GLint, GLsizei width, GLsizei height,
                       GLint border, GLenum format, GLenum type, const void* pixels) {
+    if (target != GL_TEXTURE_2D) return;
     gBatch.Flush();
     gKept.KeepPicture(gBatch.BoundTexture(), width, height, format, type, pixels);
-    if (gKept.Lost()) return;
-    gOutput.BindForUpdate(gBatch.BoundTexture());
-    glTexImage2D(target, level, static_cast<GLint>(format), width, height, border, format, type,
-                 pixels);
+    gFrames.Picture(gBatch.BoundTexture(), level, width, height, border, format, type, pixels);
 }
 
 void PenWebTexParameteri(GLenum target, GLenum name, GLint value) {
+    if (target != GL_TEXTURE_2D) return;
     gBatch.Flush();
     gKept.KeepParameter(gBatch.BoundTexture(), name, value);
-    if (gKept.Lost()) return;
-    gOutput.BindForUpdate(gBatch.BoundTexture());
-    glTexParameteri(target, name, value);
+    gFrames.Parameter(gBatch.BoundTexture(), name, value);
 }
 
 void PenWebMatrixMode(GLenum mode) {
@@ -283,35 +327,37 @@ void PenWebPopMatrix(void) {
 
 void PenWebClear(GLbitfield mask) {
     gBatch.Flush();
-    glClear(mask);
+    gFrames.Clear(mask);
 }
 
 void PenWebClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
+    gBatch.Flush();
     gKept.KeepClearColour(red, green, blue, alpha);
-    glClearColor(red, green, blue, alpha);
+    gFrames.SetClearColour(red, green, blue, alpha);
 }
 
 void PenWebClearDepth(double depth) {
+    gBatch.Flush();
     gKept.KeepClearDepth(static_cast<GLfloat>(depth));
-    glClearDepthf(static_cast<GLfloat>(depth));
+    gFrames.SetClearDepth(static_cast<GLfloat>(depth));
 }
 
 void PenWebDepthFunc(GLenum func) {
     gBatch.Flush();
     gKept.KeepDepthFunc(func);
-    glDepthFunc(func);
+    gFrames.SetDepthFunc(func);
 }
 
 void PenWebBlendFunc(GLenum source, GLenum destination) {
     gBatch.Flush();
     gKept.KeepBlendFunc(source, destination);
-    glBlendFunc(source, destination);
+    gFrames.SetBlendFunc(source, destination);
 }
 
 void PenWebLineWidth(GLfloat width) {
     gBatch.Flush();
     gKept.KeepLineWidth(width);
-    glLineWidth(width);
+    gFrames.SetLineWidth(width);
 }
 
 // Colours are interpolated across a primitive, as GL_SMOOTH has it: the programs ask for
@@ -345,11 +391,13 @@ void PenWebRestoreSurface(void) {
 void PenWebReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                       void* pixels) {
     gBatch.Flush();
+    gFrames.SendAll();
     glReadPixels(x, y, width, height, format, type, pixels);
 }
 
 void PenWebFinish(void) {
     gBatch.Flush();
+    gFrames.SendAll();
     glFinish();
 }
 
@@ -360,7 +408,23 @@ GLint PenWebRenderMode(GLenum) {
 
 void PenWebSwapBuffers(void) {
     gBatch.Flush();
+    gFrames.Swap();
     glutSwapBuffers();
+}
+
+// glut_bridge.js: at each of the page's animation frames, around every callback that runs in
+// one, and when a resize has cleared the canvas.
+void PenWebPaint(void) {
+    gBatch.Flush();
+    gFrames.Paint();
+}
+
+void PenWebInAnimationFrame(int inside) {
+    gFrames.InAnimationFrame(inside != 0);
+}
+
+void PenWebCanvasCleared(void) {
+    gFrames.CanvasCleared();
 }
 
 }  // extern "C"

@@ -54,6 +54,7 @@ mergeInto(LibraryManager.library, {
       PenWeb.cssHeight = cssHeight;
       var width = Math.max(1, Math.round(cssWidth * ratio));
       var height = Math.max(1, Math.round(cssHeight * ratio));
+      if (Module.ctx && (canvas.width !== width || canvas.height !== height)) _PenWebCanvasCleared();
       if (canvas.width !== width) canvas.width = width;
       if (canvas.height !== height) canvas.height = height;
       PenWeb.ratio = ratio;
@@ -63,11 +64,28 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // Browser zoom and a move to another screen change the ratio without always resizing the
-    // page, or telling a query on it at once: every frame looks.
-    watchRatio: function() {
-      if ((window.devicePixelRatio || 1) !== PenWeb.ratio) PenWeb.layout();
-      PenWeb.ratioFrame = window.requestAnimationFrame(PenWeb.watchRatio);
+    // Every animation frame, the newest frame the program completed is drawn for the paint that
+    // follows. Browser zoom and a move to another screen change the ratio without always
+    // resizing the page, or telling a query on it at once: every frame looks.
+    animationFrame: function() {
+      PenWeb.ratioFrame = window.requestAnimationFrame(PenWeb.animationFrame);
+      PenWeb.inAnimationFrame(function() {
+        if (Module.ctx) _PenWebPaint();
+        if ((window.devicePixelRatio || 1) !== PenWeb.ratio) PenWeb.layout();
+      });
+    },
+
+    // A frame the program completes inside an animation frame (GLUT's display callback, or a
+    // layout) may come after this paint's own callback, and is drawn at once: no other paint
+    // would show it in time.
+    inAnimationFrame: function(callback) {
+      if (ABORT) return;
+      if (Module.ctx) _PenWebInAnimationFrame(1);
+      try {
+        callback();
+      } finally {
+        if (Module.ctx && !ABORT) _PenWebInAnimationFrame(0);
+      }
     },
 
     listen: function(target, type, handler, options) {
@@ -252,7 +270,13 @@ mergeInto(LibraryManager.library, {
       PenWeb.listen(canvas, type, PenWeb.refuse, {passive: false});
     });
     PenWeb.listen(window, 'resize', PenWeb.layout);
-    PenWeb.watchRatio();
+    var request = Browser.requestAnimationFrame;
+    Browser.requestAnimationFrame = function(callback) {
+      request(function(time) {
+        PenWeb.inAnimationFrame(function() { callback(time); });
+      });
+    };
+    PenWeb.animationFrame();
 
     // Backspace and Delete are characters (8 and 127) on the desktop, not special keys, and Caps
     // Lock turns letters to capitals there.
