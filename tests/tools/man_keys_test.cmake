@@ -34,6 +34,8 @@ write_page(${WORK_DIR}/README.md ${WORK_DIR}/renamed.1 renamed_written)
 if(renamed_written EQUAL 0 OR EXISTS ${WORK_DIR}/renamed.1.gz)
   message(FATAL_ERROR "a README without '## Keys and mouse' still made a page")
 endif()
+# CMake wraps a message at a width of its own, so the words may be split over lines.
+string(REGEX REPLACE "[ \n]+" " " renamed_written_errors "${renamed_written_errors}")
 if(NOT renamed_written_errors MATCHES "Keys and mouse")
   message(FATAL_ERROR "the failure does not name the missing section: ${renamed_written_errors}")
 endif()

@@ -332,31 +332,26 @@ void PenWebClear(GLbitfield mask) {
 
 void PenWebClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
     gBatch.Flush();
-    gKept.KeepClearColour(red, green, blue, alpha);
     gFrames.SetClearColour(red, green, blue, alpha);
 }
 
 void PenWebClearDepth(double depth) {
     gBatch.Flush();
-    gKept.KeepClearDepth(static_cast<GLfloat>(depth));
     gFrames.SetClearDepth(static_cast<GLfloat>(depth));
 }
 
 void PenWebDepthFunc(GLenum func) {
     gBatch.Flush();
-    gKept.KeepDepthFunc(func);
     gFrames.SetDepthFunc(func);
 }
 
 void PenWebBlendFunc(GLenum source, GLenum destination) {
     gBatch.Flush();
-    gKept.KeepBlendFunc(source, destination);
     gFrames.SetBlendFunc(source, destination);
 }
 
 void PenWebLineWidth(GLfloat width) {
     gBatch.Flush();
-    gKept.KeepLineWidth(width);
     gFrames.SetLineWidth(width);
 }
 
@@ -381,11 +376,12 @@ void PenWebLoseSurface(void) {
     gKept.Lose();
 }
 
-// The context came back, between frames: the next draw makes the renderer again.
+// The context came back, between frames: the next draw makes the renderer again, and the
+// settings the frames keep (viewport, functions, clear values, line width) are all sent anew.
 void PenWebRestoreSurface(void) {
     gOutput.Forget();
     gKept.Restore();
-    ApplyViewport();
+    gOutput.Apply(gFrames.Current());
 }
 
 void PenWebReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,

@@ -99,11 +99,6 @@ void KeptState::Restore() {
         capabilities_[i].on ? glEnable(capabilities_[i].capability)
                             : glDisable(capabilities_[i].capability);
     }
-    glBlendFunc(blendSource_, blendDestination_);
-    glDepthFunc(depthFunc_);
-    glClearColor(clearColour_[0], clearColour_[1], clearColour_[2], clearColour_[3]);
-    glClearDepthf(clearDepth_);
-    glLineWidth(lineWidth_);
 }
 
 }  // namespace pen_web

@@ -1,6 +1,7 @@
 // What WebGL holds for the programs that a lost context takes with it, kept on this side so that
-// a restored context is given all of it again: the GL state the programs set (mostly once, at
-// start), and every texture under the name the program holds.
+// a restored context is given all of it again: the capabilities the programs enable (mostly
+// once, at start), and every texture under the name the program holds. The other settings a
+// frame depends on are the Frames' (batch.h), which send them again after a restore.
 //
 // The program's texture names are this table's, not WebGL's: a name asked for while the context
 // is away must still be a real one, and after a restore the WebGL objects behind the old names
@@ -28,26 +29,13 @@ public:
     void KeepParameter(GLuint name, GLenum parameter, GLint value);
 
     void KeepCapability(GLenum capability, bool on);
-    void KeepBlendFunc(GLenum source, GLenum destination) {
-        blendSource_ = source;
-        blendDestination_ = destination;
-    }
-    void KeepDepthFunc(GLenum func) { depthFunc_ = func; }
-    void KeepClearColour(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
-        clearColour_[0] = red;
-        clearColour_[1] = green;
-        clearColour_[2] = blue;
-        clearColour_[3] = alpha;
-    }
-    void KeepClearDepth(GLfloat depth) { clearDepth_ = depth; }
-    void KeepLineWidth(GLfloat width) { lineWidth_ = width; }
 
     // From the loss until the restore nothing is sent to WebGL: the objects made before the loss
     // are dead, and using one in the context that came back is an error the browser reports.
     void Lose() { lost_ = true; }
     bool Lost() const { return lost_; }
-    // Gives a context that came back every texture and every state kept; the texture binding
-    // is left at none.
+    // Gives a context that came back every texture and every capability kept; the texture
+    // binding is left at none.
     void Restore();
 
 private:
@@ -77,12 +65,6 @@ private:
     GLuint textureCount_ = 0;
     Capability capabilities_[kMaxCapabilities] = {};
     int capabilityCount_ = 0;
-    // GL's initial values until the program sets its own.
-    GLenum blendSource_ = GL_ONE, blendDestination_ = GL_ZERO;
-    GLenum depthFunc_ = GL_LESS;
-    GLfloat clearColour_[4] = {0, 0, 0, 0};
-    GLfloat clearDepth_ = 1;
-    GLfloat lineWidth_ = 1;
 };
 
 }  // namespace pen_web
