@@ -19,7 +19,7 @@
 #   webkit (web content processes)  plain 364 -> 473 MiB, failed (more than a quarter up);
 #     rays, jitter, cycle and echo ended early, the driver refusing a pointer move as outside
 #     a page it had just measured (MoveTargetOutOfBoundsError, rays at step 3048 on 492x664).
-#     The frames alone leave the process flat (a path of 40 nodes, no input, 90 s); what grows
+#     The frames alone leave the process flat (a path of 40 nodes, no input, 80 s); what grows
 #     it is the driver's key presses, 0.3 to 1 MiB/s, the same with the program's key
 #     listeners and the page's controls gone, and after End, when nothing of the program runs
 #     on a key; a page of the same WebGL calls per frame, or the page without the program,
