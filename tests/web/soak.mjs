@@ -196,6 +196,7 @@ export async function SoakPage(engine, site, name, seconds, seed) {
   const cdp = engine.name === 'chromium' ? await page.page.createCDPSession() : null;
   const inputs = {};
   const samples = [];
+  const recent = [];
   const start = Date.now();
   let nextSample = start;
   try {
@@ -207,10 +208,11 @@ export async function SoakPage(engine, site, name, seconds, seed) {
       }
       const layout = await Layout(page);
       const kind = await RandomStep(dice, engine, page, layout).catch((error) => {
-        const steps = Object.values(inputs).reduce((a, b) => a + b, 0);
-        throw new Error(`step ${steps + 1} on a page of ${layout.width}x${layout.height}: ${error}`);
+        throw new Error(`step ${recent.length + 1} on a page of ${layout.width}x${layout.height}, after ` +
+                        `${recent.slice(-3).join(', ') || 'none'}: ${error}`);
       });
       inputs[kind] = (inputs[kind] ?? 0) + 1;
+      recent.push(kind);
     }
     // Back at the tests' size and out of the browser's full screen, the program still answers.
     await LeaveFullScreen(page);

@@ -18,7 +18,8 @@
 #     590.5, jitter 822 592.0 -> 595.1, cycle 1057 593.4 -> 594.2, echo 405 585.6 -> 588.3
 #   webkit (web content processes)  plain 364 -> 473 MiB, failed (more than a quarter up);
 #     rays, jitter, cycle and echo ended early, the driver refusing a pointer move as outside
-#     a page it had just measured (MoveTargetOutOfBoundsError, rays at step 3048 on 492x664).
+#     a page it had just measured (MoveTargetOutOfBoundsError, rays at step 3048 on 492x664;
+#     in short runs 2 of 6 did the same, each the step after a resize).
 #     The frames alone leave the process flat (a path of 40 nodes, no input, 80 s); what grows
 #     it is the driver's key presses, 0.3 to 1 MiB/s, the same with the program's key
 #     listeners and the page's controls gone, and after End, when nothing of the program runs
