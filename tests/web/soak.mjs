@@ -57,6 +57,8 @@ const kWebKitWidth = 480;
 
 const kSampleMs = 5000;
 
+const MiB = (bytes) => `${(bytes / 1048576).toFixed(2)} MiB`;
+
 // The figures that show a leak, at one moment.
 async function Memory(engine, page, cdp) {
   const heap = await page.Evaluate(() => Module._PenWebHeapInUse());
@@ -169,6 +171,15 @@ async function RandomStep(dice, engine, page, layout) {
   return kind;
 }
 
+// PEN_SOAK_TRACE=1 prints every sample with the inputs sent so far, to see what a growth
+// follows.
+const kTrace = Boolean(process.env.PEN_SOAK_TRACE);
+const Sample = (samples, start) => {
+  const s = samples[samples.length - 1];
+  const other = s.js !== undefined ? `JS heap ${MiB(s.js)}` : `content RSS ${MiB(s.rss)}`;
+  return `${((s.t - start) / 1000).toFixed(0)} s: module heap ${s.heap} bytes, ${other}`;
+};
+
 // The largest of the figures sampled within ms of the run's start (or of its end).
 function Peak(samples, key, fromStart, ms) {
   const t0 = samples[0].t, t1 = samples[samples.length - 1].t;
@@ -185,6 +196,7 @@ export async function SoakPage(engine, site, name, seconds, seed) {
   const cdp = engine.name === 'chromium' ? await page.page.createCDPSession() : null;
   const inputs = {};
   const samples = [];
+  const recent = [];
   const start = Date.now();
   let nextSample = start;
   try {
@@ -192,9 +204,15 @@ export async function SoakPage(engine, site, name, seconds, seed) {
       if (Date.now() >= nextSample) {
         samples.push({ t: Date.now(), ...(await Memory(engine, page, cdp)) });
         nextSample += kSampleMs;
+        if (kTrace) console.log(`  ${name} ${Sample(samples, start)}; ${JSON.stringify(inputs)}`);
       }
-      const kind = await RandomStep(dice, engine, page, await Layout(page));
+      const layout = await Layout(page);
+      const kind = await RandomStep(dice, engine, page, layout).catch((error) => {
+        throw new Error(`step ${recent.length + 1} on a page of ${layout.width}x${layout.height}, after ` +
+                        `${recent.slice(-3).join(', ') || 'none'}: ${error}`);
+      });
       inputs[kind] = (inputs[kind] ?? 0) + 1;
+      recent.push(kind);
     }
     // Back at the tests' size and out of the browser's full screen, the program still answers.
     await LeaveFullScreen(page);
@@ -300,8 +318,6 @@ export async function CompareWithDesktop(engine, site, name, seed, { steps = 60,
   }
   return figures;
 }
-
-const MiB = (bytes) => `${(bytes / 1048576).toFixed(2)} MiB`;
 
 export function Describe(engine, name, { inputs, first, last }) {
   const total = Object.values(inputs).reduce((a, b) => a + b, 0);
