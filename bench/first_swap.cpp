@@ -13,22 +13,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/x11/x_props.h"
+
 namespace {
 
 bool CoversScreen(Display* display, GLXDrawable drawable) {
-    Window root = None;
-    int x = 0;
-    int y = 0;
-    unsigned width = 0;
-    unsigned height = 0;
-    unsigned border = 0;
-    unsigned depth = 0;
-    if (!XGetGeometry(display, drawable, &root, &x, &y, &width, &height, &border, &depth)) {
-        return false;
-    }
+    Geometry geometry;
+    if (!ReadGeometry(display, drawable, &geometry)) return false;
     const int screen = DefaultScreen(display);
-    return static_cast<int>(width) == DisplayWidth(display, screen) &&
-           static_cast<int>(height) == DisplayHeight(display, screen);
+    return static_cast<int>(geometry.width) == DisplayWidth(display, screen) &&
+           static_cast<int>(geometry.height) == DisplayHeight(display, screen);
 }
 
 }  // namespace

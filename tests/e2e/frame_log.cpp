@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/x11/x_props.h"
+
 extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable) {
     static const auto real =
         reinterpret_cast<decltype(&glXSwapBuffers)>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
@@ -17,19 +19,13 @@ extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable) {
     const char* path = std::getenv("PEN_FRAME_LOG");
     if (path != nullptr && logged < 64) {
         ++logged;
-        Window root = None;
-        int x = 0;
-        int y = 0;
-        unsigned width = 0;
-        unsigned height = 0;
-        unsigned border = 0;
-        unsigned depth = 0;
-        XGetGeometry(display, drawable, &root, &x, &y, &width, &height, &border, &depth);
+        Geometry geometry;
+        ReadGeometry(display, drawable, &geometry);
         GLint viewport[4] = {0, 0, 0, 0};
         glGetIntegerv(GL_VIEWPORT, viewport);
         char line[96];
-        int length = std::snprintf(line, sizeof line, "%u %u %d %d\n", width, height, viewport[2],
-                                   viewport[3]);
+        int length = std::snprintf(line, sizeof line, "%u %u %d %d\n", geometry.width,
+                                   geometry.height, viewport[2], viewport[3]);
         int file = open(path, O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (file >= 0) {
             ssize_t written = write(file, line, static_cast<size_t>(length));

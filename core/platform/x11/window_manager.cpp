@@ -113,18 +113,12 @@ void CoverScreenByHand() {
     // out (a manager that leaves full screen to the program may not have granted it yet).
     XEvent own;
     if (XCheckIfEvent(display, &own, IsGlutsOwnConfigure, reinterpret_cast<XPointer>(window))) {
-        Window root = None;
-        int x = 0;
-        int y = 0;
-        unsigned width = 0;
-        unsigned height = 0;
-        unsigned border = 0;
-        unsigned depth = 0;
-        if (XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth)) {
-            own.xconfigure.x = x;
-            own.xconfigure.y = y;
-            own.xconfigure.width = static_cast<int>(width);
-            own.xconfigure.height = static_cast<int>(height);
+        Geometry now;
+        if (ReadGeometry(display, window, &now)) {
+            own.xconfigure.x = now.x;
+            own.xconfigure.y = now.y;
+            own.xconfigure.width = static_cast<int>(now.width);
+            own.xconfigure.height = static_cast<int>(now.height);
         }
         XPutBackEvent(display, &own);
     }

@@ -48,6 +48,21 @@ bool WindowExists(Display* display, Window window) {
     return XGetWindowAttributes(display, window, &attributes) != 0 && !trap.Caught();
 }
 
+bool ReadGeometry(Display* display, Drawable drawable, Geometry* geometry) {
+    Window root = None;
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    if (!XGetGeometry(display, drawable, &root, &x, &y, &width, &height, &border, &depth)) {
+        return false;
+    }
+    *geometry = Geometry{x, y, width, height};
+    return true;
+}
+
 bool HasProperty(Display* display, Window window, Atom property) {
     Atom type = None;
     int format = 0;

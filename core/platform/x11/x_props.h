@@ -29,6 +29,14 @@ private:
 // Whether window exists on display.
 bool WindowExists(Display* display, Window window);
 
+// A window's place in its parent and its size, as the server has them now.
+struct Geometry {
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0;
+};
+// False, with geometry left as it was, when the drawable is gone or not one.
+bool ReadGeometry(Display* display, Drawable drawable, Geometry* geometry);
+
 // Whether window carries property, of any type.
 bool HasProperty(Display* display, Window window, Atom property);
 
