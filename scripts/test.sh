@@ -9,6 +9,7 @@
 #   PEN_JOBS=N ...             N build and test jobs (default: one a processor)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/usage.sh"
 . "$top/scripts/deps.sh"
 
 # A line as each stage starts and one with its time as it ends, so that a long stage is seen
