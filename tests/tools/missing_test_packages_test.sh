@@ -3,6 +3,7 @@
 # rest is installed here) and what installs it, instead of building no tests.
 #   tests/tools/missing_test_packages_test.sh SOURCE_FOLDER CMAKE WORK_FOLDER
 set -euo pipefail
+. "$(dirname "$0")/../../scripts/usage.sh"
 top=$1
 cmake=$2
 work=$3

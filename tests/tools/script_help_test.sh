@@ -2,9 +2,11 @@
 # Every script one runs answers -h and --help with its usage and does nothing else: run from a
 # copy of the source folder with the commands they would install, build or serve with replaced by
 # stand-ins that note each start, it must exit 0, print its own name, start none of them and
-# leave the copy as it was. The scripts are every executable in scripts/ and those below.
+# leave the copy as it was. The scripts are every executable in scripts/, the test scripts of
+# tests/tools/ and those below.
 #   tests/tools/script_help_test.sh SOURCE_FOLDER LAUNCHER     LAUNCHER: the configured pen-launch
 set -euo pipefail
+. "$(dirname "$0")/../../scripts/usage.sh"
 top=$1
 launcher=$2
 work=$(mktemp -d)
@@ -12,9 +14,10 @@ trap 'rm -rf "$work"' EXIT
 
 copy=$work/source
 mkdir -p "$copy/tests/fuzz" "$copy/tests/e2e" "$copy/packaging"
-cp -a "$top/scripts" "$top/.ci" "$copy/"
+cp -a "$top/scripts" "$top/.ci" "$top/tests/tools" "$copy/"
+mv "$copy/tools" "$copy/tests/"
 cp -a "$top/tests/fuzz/run.sh" "$copy/tests/fuzz/"
-cp -a "$top/tests/e2e/soak.sh" "$copy/tests/e2e/"
+cp -a "$top/tests/e2e/soak.sh" "$top/tests/e2e/package_test.sh" "$copy/tests/e2e/"
 cp "$launcher" "$copy/packaging/pen-launch"
 # The build configures it as plain text; the install makes it executable.
 chmod +x "$copy/packaging/pen-launch"
@@ -34,7 +37,10 @@ scripts=()
 for script in "$copy"/scripts/*; do
     [ -x "$script" ] && scripts+=("scripts/${script##*/}")
 done
-scripts+=(.ci/run tests/fuzz/run.sh tests/e2e/soak.sh packaging/pen-launch)
+scripts+=(.ci/run tests/fuzz/run.sh tests/e2e/soak.sh tests/e2e/package_test.sh packaging/pen-launch)
+for script in "$copy"/tests/tools/*.sh; do
+    scripts+=("tests/tools/${script##*/}")
+done
 
 before=$(cd "$copy" && find . | sort)
 failed=0
