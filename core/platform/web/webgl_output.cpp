@@ -1,6 +1,11 @@
 #include "webgl_output.h"
 
+#include <emscripten/html5.h>
+
 #include <cstddef>
+
+// glut_bridge.js: the page says that this browser cannot make the drawing, and the program ends.
+extern "C" void PenWebCannotDraw(void);
 
 namespace pen_web {
 
@@ -36,6 +41,24 @@ GLuint Compile(GLenum kind, const char* source) {
     return shader;
 }
 
+bool Compiled(GLuint shader) {
+    GLint status = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    return status == GL_TRUE;
+}
+
+bool Linked(GLuint program) {
+    GLint status = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &status);
+    return status == GL_TRUE;
+}
+
+// A lost context answers every status query with false, whether or not its loss has reached the
+// page yet; the event is on its way then, and the context that comes back is prepared anew.
+bool SurfaceLost() {
+    return emscripten_is_webgl_context_lost(emscripten_webgl_get_current_context());
+}
+
 GLenum ModeOf(Shape shape) {
     switch (shape) {
         case Shape::Triangles:
@@ -54,8 +77,8 @@ GLenum ModeOf(Shape shape) {
 
 void WebGlOutput::Flush(const Vertex* vertices, uint32_t vertexCount, const Draw* draws,
                         uint32_t drawCount) {
-    if (kept_.Lost()) return;
-    if (buffer_ == 0) Prepare();
+    if (!Drawing()) return;
+    if (buffer_ == 0 && !Prepare()) return;
     glBufferSubData(GL_ARRAY_BUFFER, 0, vertexCount * sizeof(Vertex), vertices);
     for (uint32_t i = 0; i < drawCount; ++i) {
         Apply(draws[i].state);
@@ -65,7 +88,7 @@ void WebGlOutput::Flush(const Vertex* vertices, uint32_t vertexCount, const Draw
 }
 
 void WebGlOutput::Apply(const Settings& s) {
-    if (kept_.Lost()) return;
+    if (!Drawing()) return;
     const Settings& a = applied_settings_;
     const bool all = !settingsKnown_;
     if (s.viewport[2] >= 0 &&
@@ -88,19 +111,19 @@ void WebGlOutput::Apply(const Settings& s) {
 }
 
 void WebGlOutput::Clear(uint32_t mask) {
-    if (!kept_.Lost()) glClear(mask);
+    if (Drawing()) glClear(mask);
 }
 
 void WebGlOutput::Picture(uint32_t texture, int32_t level, int32_t width, int32_t height,
                           int32_t border, uint32_t format, uint32_t type, const void* pixels) {
-    if (kept_.Lost()) return;
+    if (!Drawing()) return;
     BindForUpdate(texture);
     glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(format), width, height, border, format,
                  type, pixels);
 }
 
 void WebGlOutput::Parameter(uint32_t texture, uint32_t name, int32_t value) {
-    if (kept_.Lost()) return;
+    if (!Drawing()) return;
     BindForUpdate(texture);
     glTexParameteri(GL_TEXTURE_2D, name, value);
 }
@@ -113,19 +136,38 @@ void WebGlOutput::Forget() {
     settingsKnown_ = false;
 }
 
-void WebGlOutput::Prepare() {
+bool WebGlOutput::Prepare() {
+    // WebGL makes no objects in a lost context, which the runtime's own calls do not expect.
+    if (SurfaceLost()) return false;
     const GLuint program = glCreateProgram();
-    glAttachShader(program, Compile(GL_VERTEX_SHADER, kVertexShader));
-    glAttachShader(program, Compile(GL_FRAGMENT_SHADER, kFragmentShader));
+    const GLuint vertexShader = Compile(GL_VERTEX_SHADER, kVertexShader);
+    const GLuint fragmentShader = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    glAttachShader(program, vertexShader);
+    glAttachShader(program, fragmentShader);
     glBindAttribLocation(program, kPosition, "position");
     glBindAttribLocation(program, kColour, "colour");
     glBindAttribLocation(program, kCoordinate, "coordinate");
     glLinkProgram(program);
-    glUseProgram(program);
 
     glGenBuffers(1, &buffer_);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    glBufferData(GL_ARRAY_BUFFER, Batch::kPieceVertices * sizeof(Vertex), nullptr, GL_DYNAMIC_DRAW);
+    bool stored = false;
+    if (buffer_ != 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+        // Only the buffer's own error counts: the earlier ones are the program's.
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        glBufferData(GL_ARRAY_BUFFER, Batch::kPieceVertices * sizeof(Vertex), nullptr,
+                     GL_DYNAMIC_DRAW);
+        stored = glGetError() == GL_NO_ERROR;
+    }
+    if (!Compiled(vertexShader) || !Compiled(fragmentShader) || !Linked(program) || !stored) {
+        buffer_ = 0;
+        if (SurfaceLost()) return false;
+        failed_ = true;
+        PenWebCannotDraw();
+        return false;
+    }
+    glUseProgram(program);
     const GLsizei stride = sizeof(Vertex);
     glEnableVertexAttribArray(kPosition);
     glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
@@ -143,6 +185,7 @@ void WebGlOutput::Prepare() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    return true;
 }
 
 void WebGlOutput::Apply(const DrawState& state) {

@@ -2,6 +2,10 @@
 // pipeline does for these programs (the vertex colour times the bound texture at the vertex's
 // coordinate; texture 0, or texturing off, samples a white texel). Each piece of the batch is one
 // upload and a few draws.
+//
+// The shader and the vertex buffer are made at the first draw, and again at the first draw after
+// a context came back. If WebGL cannot make them in a context that is there, the page says so and
+// the program ends: drawing on would only show a black canvas.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -32,7 +36,10 @@ public:
 private:
     // The program's texture, bound in WebGL for a call on it.
     void BindForUpdate(GLuint texture) { Bind(kept_.WebGlTexture(texture)); }
-    void Prepare();
+    // Whether WebGL is to be sent anything.
+    bool Drawing() const { return !kept_.Lost() && !failed_; }
+    // Makes the shader and the vertex buffer; false when they are not there to draw with.
+    bool Prepare();
     void Apply(const DrawState& state);
     // bound_ and white_ are WebGL's names, the draws' textures the program's.
     void Bind(GLuint webGlTexture);
@@ -45,6 +52,7 @@ private:
     bool applied_ = false;
     Settings applied_settings_;
     bool settingsKnown_ = false;
+    bool failed_ = false;
 };
 
 }  // namespace pen_web
