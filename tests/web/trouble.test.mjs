@@ -85,7 +85,27 @@ for (const engine of kEngines) {
       });
     }
 
-    test('a surface lost again while the renderer is made anew is a loss, not a failure', async () => {
+    const SurfaceLineShown = (page) => page.Evaluate(() => !document.getElementById('surface').hidden);
+
+    // The program knows of the loss: the surface comes back, and the program draws on it, quietly.
+    async function BackAndDrawing(page) {
+      await page.WaitFor('the line about the lost surface', () => SurfaceLineShown(page));
+      assert.equal(await Problem(page), null, 'the loss taken for a failure');
+      await page.Evaluate(() => window.penLose.restoreContext());
+      await page.WaitFor('the line gone', async () => !(await SurfaceLineShown(page)));
+      await page.Click(300, 250);
+      await page.Move(600, 100);
+      await page.WaitForShot('a node placed on the surface given back', (s) =>
+        Count(s, Around({ x: 300, y: 250 }, 6), NotBlack) >= 6);
+      assert.equal(await Problem(page), null);
+      assert.equal(await page.Ended(), null);
+      const { console, errors } = await page.Messages();
+      assert.deepEqual(errors, []);
+      assert.deepEqual(UnexpectedConsole(console), []);
+      await page.Close();
+    }
+
+    test('a surface lost again before the renderer is made anew is a loss, not a failure', async () => {
       const page = await ProgramPage.Open(env.engine, env.site.url, name);
       // As the program takes the surface back, it is lost again, and the news of it kept from the
       // program: the program's next frames make the renderer on a surface it believes is there.
@@ -103,31 +123,50 @@ for (const engine of kEngines) {
         }, { once: true });
         lose.loseContext();
       });
-      const SurfaceLineShown = () => page.Evaluate(() => !document.getElementById('surface').hidden);
-      await page.WaitFor('the line about the lost surface', SurfaceLineShown);
+      await page.WaitFor('the line about the lost surface', () => SurfaceLineShown(page));
       await page.Evaluate(() => window.penLose.restoreContext());
       await page.WaitFor('the second loss kept from the program', () => page.Evaluate(() => window.penKept === true));
       // The program draws at every animation frame, and so makes its renderer there.
       await page.Evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
       assert.equal(await Problem(page), null, 'the loss taken for a failure');
-      // The news arrives after all, and the surface comes back.
+      // The news arrives after all.
       await page.Evaluate(() => {
         window.removeEventListener('webglcontextlost', window.penKeep, true);
         Module.canvas.dispatchEvent(new Event('webglcontextlost', { cancelable: true }));
       });
-      await page.WaitFor('the line about the lost surface', SurfaceLineShown);
-      await page.Evaluate(() => window.penLose.restoreContext());
-      await page.WaitFor('the line gone', async () => !(await SurfaceLineShown()));
-      await page.Click(300, 250);
-      await page.Move(600, 100);
-      await page.WaitForShot('a node placed on the surface given back', (s) =>
-        Count(s, Around({ x: 300, y: 250 }, 6), NotBlack) >= 6);
-      assert.equal(await Problem(page), null);
-      assert.equal(await page.Ended(), null);
-      const { console, errors } = await page.Messages();
-      assert.deepEqual(errors, []);
-      assert.deepEqual(UnexpectedConsole(console), []);
-      await page.Close();
+      await BackAndDrawing(page);
+    });
+
+    test('a surface lost while the renderer is made anew is a loss, not a failure', async () => {
+      // The loss comes as the shaders are linked, the first time after the surface came back.
+      const served = await ServeProgramWith(name, {
+        'index.html': PageWithWebGl((gl) => {
+          const link = gl.linkProgram;
+          gl.linkProgram = function (program) {
+            link.call(this, program);
+            if (window.penLoseWhileMaking) {
+              window.penLoseWhileMaking = false;
+              window.penLose.loseContext();
+            }
+          };
+        }),
+      }, env.engine);
+      try {
+        const page = await ProgramPage.Open(env.engine, served.url, name);
+        await page.Evaluate(() => {
+          window.penLose = Module.ctx.getExtension('WEBGL_lose_context');
+          window.penLose.loseContext();
+        });
+        await page.WaitFor('the line about the lost surface', () => SurfaceLineShown(page));
+        await page.Evaluate(() => {
+          window.penLoseWhileMaking = true;
+          window.penLose.restoreContext();
+        });
+        await page.WaitFor('the loss while the renderer was made', () => page.Evaluate(() => !window.penLoseWhileMaking));
+        await BackAndDrawing(page);
+      } finally {
+        served.server.close();
+      }
     });
   });
 }
