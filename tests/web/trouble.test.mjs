@@ -1,16 +1,17 @@
-// What the page says when the program cannot run: a browser without WebGL, a drawing surface
-// lost and not given back, and a script or module that does not arrive whole.
+// What the page says when the program cannot run: a browser without WebGL, a browser whose WebGL
+// cannot make the program's drawing, a drawing surface lost and not given back, and a script or
+// module that does not arrive whole.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 
 import {
-  Around, Count, kPrograms, kSite, LaunchBrowser, NotBlack, ProgramPage, ServeProgramWith, ServeSite, Sleep, UnexpectedConsole,
-  WithBrowserAndSite,
+  Around, Count, kEngines, kPrograms, kSite, LaunchBrowser, NotBlack, ProgramPage, ServeProgramWith, ServeSite, Sleep,
+  UnexpectedConsole, WithBrowserAndSite, WithEngineAndSite,
 } from './harness.mjs';
 
-const Problem = (page) => page.page.evaluate(() => {
+const Problem = (page) => page.Evaluate(() => {
   const p = document.getElementById('problem');
   return p.hidden ? null : {
     kind: p.dataset.problem, text: document.getElementById('problem-text').textContent,
@@ -28,6 +29,147 @@ async function WaitForProblem(page) {
 
 const name = kPrograms[0];
 const wasm = await readFile(join(kSite, name, `${name}.wasm`));
+const programPage = await readFile(join(kSite, name, 'index.html'), 'utf8');
+
+// The program's page with the browser's WebGL changed by a script ahead of the page's own: the
+// shipped page and module are the same as ever.
+const PageWithWebGl = (change) => programPage.replace('<head>', `<head>
+<script>
+for (const gl of [WebGLRenderingContext, window.WebGL2RenderingContext].filter(Boolean)) {
+  (${change})(gl.prototype);
+}
+</script>`);
+
+for (const engine of kEngines) {
+  describe(`${engine}: a WebGL that cannot make the drawing`, () => {
+    const env = WithEngineAndSite(engine);
+
+    // Each case: what the browser's WebGL does wrong.
+    const cases = [
+      ['a shader that does not compile', (gl) => {
+        const source = gl.shaderSource;
+        gl.shaderSource = function (shader, text) { source.call(this, shader, `not a shader\n${text}`); };
+      }],
+      ['shaders that do not link', (gl) => {
+        // The fragment shader reads a varying that the vertex shader never writes.
+        const source = gl.shaderSource;
+        gl.shaderSource = function (shader, text) {
+          source.call(this, shader, text.includes('gl_FragColor')
+            ? text.replace('precision mediump float;', 'precision mediump float;\nvarying float vMissing;')
+              .replace('gl_FragColor = ', 'gl_FragColor = vMissing * ')
+            : text);
+        };
+      }],
+      ['a vertex buffer that cannot be made', (gl) => { gl.createBuffer = () => null; }],
+    ];
+    for (const [what, change] of cases) {
+      test(`${what}: the page says so on its cover, and the program ends with status 1`, async () => {
+        const served = await ServeProgramWith(name, { 'index.html': PageWithWebGl(change) }, env.engine);
+        try {
+          const page = await ProgramPage.Open(env.engine, served.url, name, { waitForToolBar: false });
+          const problem = await WaitForProblem(page);
+          assert.equal(problem.kind, 'no-drawing');
+          assert.equal(problem.text, `This browser could not make the drawing of ${name}: its WebGL ` +
+            'refused what the program draws with. Reload the page to try again, or open it in another browser.');
+          assert.equal(problem.controls, false);
+          assert.equal(await page.Evaluate(() => EXITSTATUS), 1);
+          assert.equal(await page.Ended(), null, 'the end of the program hid the message');
+          assert.equal(await page.DialogsShown(), 0, 'an Error box');
+          const { console, errors } = await page.Messages();
+          assert.deepEqual(errors, []);
+          assert.deepEqual(UnexpectedConsole(console), []);
+          await page.Close();
+        } finally {
+          served.server.close();
+        }
+      });
+    }
+
+    const SurfaceLineShown = (page) => page.Evaluate(() => !document.getElementById('surface').hidden);
+
+    // The program knows of the loss: the surface comes back, and the program draws on it, quietly.
+    async function BackAndDrawing(page) {
+      await page.WaitFor('the line about the lost surface', () => SurfaceLineShown(page));
+      assert.equal(await Problem(page), null, 'the loss taken for a failure');
+      await page.Evaluate(() => window.penLose.restoreContext());
+      await page.WaitFor('the line gone', async () => !(await SurfaceLineShown(page)));
+      await page.Click(300, 250);
+      await page.Move(600, 100);
+      await page.WaitForShot('a node placed on the surface given back', (s) =>
+        Count(s, Around({ x: 300, y: 250 }, 6), NotBlack) >= 6);
+      assert.equal(await Problem(page), null);
+      assert.equal(await page.Ended(), null);
+      const { console, errors } = await page.Messages();
+      assert.deepEqual(errors, []);
+      assert.deepEqual(UnexpectedConsole(console), []);
+      await page.Close();
+    }
+
+    test('a surface lost again before the renderer is made anew is a loss, not a failure', async () => {
+      const page = await ProgramPage.Open(env.engine, env.site.url, name);
+      // As the program takes the surface back, it is lost again, and the news of it kept from the
+      // program: the program's next frames make the renderer on a surface it believes is there.
+      await page.Evaluate(() => {
+        const lose = Module.ctx.getExtension('WEBGL_lose_context');
+        window.penLose = lose;
+        window.penKeep = (event) => {
+          event.preventDefault();
+          event.stopImmediatePropagation();
+          window.penKept = true;
+        };
+        Module.canvas.addEventListener('webglcontextrestored', () => {
+          window.addEventListener('webglcontextlost', window.penKeep, true);
+          lose.loseContext();
+        }, { once: true });
+        lose.loseContext();
+      });
+      await page.WaitFor('the line about the lost surface', () => SurfaceLineShown(page));
+      await page.Evaluate(() => window.penLose.restoreContext());
+      await page.WaitFor('the second loss kept from the program', () => page.Evaluate(() => window.penKept === true));
+      // The program draws at every animation frame, and so makes its renderer there.
+      await page.Evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      assert.equal(await Problem(page), null, 'the loss taken for a failure');
+      // The news arrives after all.
+      await page.Evaluate(() => {
+        window.removeEventListener('webglcontextlost', window.penKeep, true);
+        Module.canvas.dispatchEvent(new Event('webglcontextlost', { cancelable: true }));
+      });
+      await BackAndDrawing(page);
+    });
+
+    test('a surface lost while the renderer is made anew is a loss, not a failure', async () => {
+      // The loss comes as the shaders are linked, the first time after the surface came back.
+      const served = await ServeProgramWith(name, {
+        'index.html': PageWithWebGl((gl) => {
+          const link = gl.linkProgram;
+          gl.linkProgram = function (program) {
+            link.call(this, program);
+            if (window.penLoseWhileMaking) {
+              window.penLoseWhileMaking = false;
+              window.penLose.loseContext();
+            }
+          };
+        }),
+      }, env.engine);
+      try {
+        const page = await ProgramPage.Open(env.engine, served.url, name);
+        await page.Evaluate(() => {
+          window.penLose = Module.ctx.getExtension('WEBGL_lose_context');
+          window.penLose.loseContext();
+        });
+        await page.WaitFor('the line about the lost surface', () => SurfaceLineShown(page));
+        await page.Evaluate(() => {
+          window.penLoseWhileMaking = true;
+          window.penLose.restoreContext();
+        });
+        await page.WaitFor('the loss while the renderer was made', () => page.Evaluate(() => !window.penLoseWhileMaking));
+        await BackAndDrawing(page);
+      } finally {
+        served.server.close();
+      }
+    });
+  });
+}
 
 describe('without WebGL', () => {
   let browser, site;

@@ -324,6 +324,17 @@ mergeInto(LibraryManager.library, {
     PenWeb.end(status);
   },
 
+  // The renderer (webgl_output.cpp) could not be made in a context that is there. The program
+  // ends once the call that found it has returned: found inside main, main's own return would
+  // set the status otherwise.
+  PenWebCannotDraw__deps: ['$PenWeb'],
+  PenWebCannotDraw: function() {
+    PenWeb.report('no-drawing');
+    setTimeout(function() {
+      if (!ABORT) PenWeb.end(1);
+    });
+  },
+
   // GLUT's own main loop unwinds the stack by throwing, which after the Error box has resumed
   // the program would reach the browser as an uncaught exception. The loop is the browser's
   // anyway: this starts the frames and returns, and main returns with the runtime kept alive.
