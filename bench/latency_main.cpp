@@ -92,9 +92,9 @@ public:
             failure_ = "cannot start " + path;
             return;
         }
-        const e2e::Window window = session_.WaitForMainWindow(pid_);
-        if (window == e2e::kNoWindow || !session_.WaitFor("the window to cover the screen", [&] {
-                return session_.Geometry(window) == session_.Screen();
+        window_ = session_.WaitForMainWindow(pid_);
+        if (window_ == e2e::kNoWindow || !session_.WaitFor("the window to cover the screen", [&] {
+                return session_.Geometry(window_) == session_.Screen();
             })) {
             failure_ = path + " did not cover the screen";
         }
@@ -121,27 +121,26 @@ public:
         XTestFakeMotionEvent(x_, DefaultScreen(x_), to.x, to.y, CurrentTime);
         XFlush(x_);
     }
-    void Button(bool down) {
-        XTestFakeButtonEvent(x_, 1, down ? True : False, CurrentTime);
-        XFlush(x_);
-    }
     // Until what was sent so far has reached the side and two frames have been drawn after it.
     bool Settle() {
         XSync(x_, False);
         return WaitForSwaps(Swaps() + 2);
     }
 
-    // The path of count nodes and the press that starts the dragged node.
+    // The path of count nodes and the press that starts the dragged node. Each step waits until
+    // the server has it: a manager's grab for click-to-focus replays a press, and a motion sent
+    // meanwhile would reach the program before it.
     bool LayPath(int count) {
         for (int i = 0; i < count; ++i) {
             const NodeStroke stroke = NodeStrokeAt(i, count, kScreenWidth, kScreenHeight);
-            Move({stroke.pressX, stroke.pressY});
-            Button(true);
-            Move({stroke.handleX, stroke.handleY});
-            Button(false);
+            session_.MoveTo(window_, stroke.pressX, stroke.pressY);
+            session_.Press();
+            session_.MoveTo(window_, stroke.handleX, stroke.handleY);
+            session_.Release();
         }
-        Move(Centre());
-        Button(true);
+        const Point centre = Centre();
+        session_.MoveTo(window_, centre.x, centre.y);
+        session_.Press();
         return Settle();
     }
 
@@ -172,6 +171,8 @@ public:
     }
 
     static Point Centre() { return {kScreenWidth / 2, kScreenHeight / 2}; }
+    // 0 and 1 in turn, from round to round too: a move to where the pointer is shows nothing.
+    int NextSpot() { return spot_ ^= 1; }
 
 private:
     static constexpr int kScreenWidth = 1024;
@@ -220,8 +221,10 @@ private:
     e2e::XSession session_;
     std::string failure_;
     pid_t pid_ = -1;
+    e2e::Window window_ = e2e::kNoWindow;
     Display* x_ = nullptr;
     SwapClock* clock_ = nullptr;
+    int spot_ = 1;
 };
 
 struct Sample {
@@ -240,7 +243,7 @@ bool MeasureRound(Side& side, int moves, std::mt19937& random, Sample* sample) {
     for (int i = 0; i < moves; ++i) {
         usleep(static_cast<useconds_t>(std::uniform_real_distribution<double>(0, frame)(random) *
                                        1e6));
-        const double latency = side.TimeMove(spots[i % 2]);
+        const double latency = side.TimeMove(spots[side.NextSpot()]);
         if (latency < 0 || !side.Settle()) return false;
         sample->latencies.push_back(latency);
     }
