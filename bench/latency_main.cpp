@@ -252,25 +252,26 @@ bool MeasureRound(Side& side, int moves, std::mt19937& random, Sample* sample) {
     return true;
 }
 
-void Measure(const e2e::ManagerCase& manager, const Options& options, int nodes) {
+// False when the case could not be measured (the row says why).
+bool Measure(const e2e::ManagerCase& manager, const Options& options, int nodes) {
     const std::string label = std::string(manager.name) + " " + std::to_string(nodes);
     Side program(manager, options, options.program);
     Side floor(manager, options, options.floor);
     for (const Side* side : {&program, &floor}) {
         if (!side->Failure().empty()) {
             std::printf("%-14s %s\n", label.c_str(), side->Failure().c_str());
-            return;
+            return false;
         }
     }
     floor.Pause();
     if (!program.LayPath(nodes)) {
         std::printf("%-14s the program drew no frame after its path\n", label.c_str());
-        return;
+        return false;
     }
     program.Pause();
     if (!floor.Resume() || !floor.LayPath(0)) {
         std::printf("%-14s the floor drew no frame\n", label.c_str());
-        return;
+        return false;
     }
     floor.Pause();
     std::mt19937 random(static_cast<unsigned>(nodes) + 1);
@@ -285,7 +286,7 @@ void Measure(const e2e::ManagerCase& manager, const Options& options, int nodes)
         if (!MeasureRound(first, options.moves, random, &firstSample) ||
             !MeasureRound(second, options.moves, random, &secondSample)) {
             std::printf("%-14s a move was not shown within %.0f s\n", label.c_str(), kShowDeadline);
-            return;
+            return false;
         }
     }
     const double ms = 1e3;
@@ -297,6 +298,7 @@ void Measure(const e2e::ManagerCase& manager, const Options& options, int nodes)
                 Quantile(floorSample.latencies, 0.95) * ms, Median(floorSample.frameTimes) * ms,
                 median / floorMedian, median / frame);
     std::fflush(stdout);
+    return true;
 }
 
 void PrintUsage(const char* self) {
@@ -352,11 +354,18 @@ int main(int argc, char** argv) {
     }
     std::printf("%-14s %9s %8s %9s %9s %8s %9s %7s %8s\n", "manager nodes", "median_ms", "p95_ms",
                 "frame_ms", "floor_ms", "fl_p95", "fl_frame", "ratio", "frames");
+    bool measured = true;
     for (const std::string& name : options.managers) {
+        bool known = false;
         for (const e2e::ManagerCase& manager : e2e::ManagerMatrix()) {
             if (name != manager.name) continue;
-            for (int nodes : options.nodes) Measure(manager, options, nodes);
+            known = true;
+            for (int nodes : options.nodes) measured = Measure(manager, options, nodes) && measured;
+        }
+        if (!known) {
+            std::printf("%-14s not a manager of the matrix\n", name.c_str());
+            measured = false;
         }
     }
-    return 0;
+    return measured ? 0 : 1;
 }
