@@ -239,7 +239,8 @@ bool MeasureRound(Side& side, int moves, std::mt19937& random, Sample* sample) {
                             {centre.x - kSpotOffset, centre.y - kSpotOffset}};
     if (!side.Resume()) return false;
     const uint64_t firstSwap = side.Swaps();
-    double frame = side.FrameTime(firstSwap > 8 ? firstSwap - 8 : 0);
+    // The last eight gaps between swaps: the one across the pause is the median's to set aside.
+    const double frame = side.FrameTime(firstSwap > 8 ? firstSwap - 8 : 0);
     for (int i = 0; i < moves; ++i) {
         usleep(static_cast<useconds_t>(std::uniform_real_distribution<double>(0, frame)(random) *
                                        1e6));
