@@ -12,7 +12,7 @@
 // viewport's measure, from the same starts. One start of each is made first and not counted.
 // Prints a row per manager (with --at-screen, one per measure): the median milliseconds of each
 // bare program, and of each program with its ratio to the last bare one (several programs compare
-// builds side by side).
+// builds side by side). Exits with 1 when a start did not swap.
 #include <unistd.h>
 
 #include <chrono>
@@ -101,23 +101,29 @@ void PrintRow(const std::string& label, const std::vector<std::vector<double>>& 
     std::printf("\n");
 }
 
-void Measure(const e2e::ManagerCase& manager, const Options& options) {
+// False when a start failed or the server did not come up; a manager not installed is left out.
+bool Measure(const e2e::ManagerCase& manager, const Options& options) {
     if (!manager.command.empty() && e2e::OnPath(manager.command[0]) == manager.command[0]) {
         std::printf("%-10s not installed\n", manager.name);
-        return;
+        return true;
     }
     e2e::WindowManager spec{manager.name, manager.command, true};
     e2e::XSession session(manager.command.empty() ? nullptr : &spec, options.width, options.height);
     if (!session.Ready()) {
         std::printf("%-10s %s\n", manager.name, session.Failure().c_str());
-        return;
+        return false;
     }
     // The bare programs first, then the programs.
     std::vector<std::string> sides = {options.bare};
     if (!options.bareFrame.empty()) sides.push_back(options.bareFrame);
     const size_t bareCount = sides.size();
     sides.insert(sides.end(), options.programs.begin(), options.programs.end());
-    for (const std::string& path : sides) TimeStart(session, options, path);
+    for (const std::string& path : sides) {
+        if (TimeStart(session, options, path).empty()) {
+            std::printf("%-10s %s did not swap\n", manager.name, path.c_str());
+            return false;
+        }
+    }
     const size_t measures = options.atScreen ? kScreenMeasureCount : 1;
     // times[measure][side]: the milliseconds of every counted start.
     std::vector<std::vector<std::vector<double>>> times(
@@ -130,7 +136,7 @@ void Measure(const e2e::ManagerCase& manager, const Options& options) {
             std::vector<double> ms = TimeStart(session, options, sides[side]);
             if (ms.empty()) {
                 std::printf("%-10s %s did not swap\n", manager.name, sides[side].c_str());
-                return;
+                return false;
             }
             for (size_t m = 0; m < measures; ++m) times[m][side].push_back(ms[m]);
             if (options.verbose) {
@@ -146,6 +152,7 @@ void Measure(const e2e::ManagerCase& manager, const Options& options) {
         PrintRow(label, times[m], bareCount);
     }
     std::fflush(stdout);
+    return true;
 }
 
 }  // namespace
@@ -200,10 +207,11 @@ int main(int argc, char** argv) {
         std::printf(" %10s %6s", "program_ms", "ratio");
     }
     std::printf("\n");
+    bool measured = true;
     for (const e2e::ManagerCase& manager : e2e::ManagerMatrix()) {
         bool chosen = options.managers.empty();
         for (const std::string& name : options.managers) chosen = chosen || name == manager.name;
-        if (chosen) Measure(manager, options);
+        if (chosen) measured = Measure(manager, options) && measured;
     }
-    return 0;
+    return measured ? 0 : 1;
 }
