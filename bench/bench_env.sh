@@ -4,18 +4,7 @@
 #                           the arguments go to cmake
 #   pen_start_xvfb WORKDIR  starts Xvfb on a display it picks itself, exports DISPLAY, and stops
 #                           it when the script exits (together with removing WORKDIR)
-#   pen_bench_help "$@"     with -h or --help, prints the calling script's opening comment and
-#                           exits, before anything is installed or built
 # The screen is the size the scenes are laid out for (kSceneWidth x kSceneHeight in scene.h).
-
-pen_bench_help() {
-    case "${1:-}" in
-    -h | --help)
-        sed -n '2,/^[^#]/{/^#/s/^# \{0,1\}//p}' "$0"
-        exit 0
-        ;;
-    esac
-}
 
 pen_bench_build() {
     build=${PEN_BENCH_BUILD:-$top/build-bench}

@@ -7,9 +7,9 @@
 # Needs perf (linux-perf). PEN_BENCH_BUILD as for run_probe.sh.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/usage.sh"
 . "$top/scripts/deps.sh"
 . "$top/bench/bench_env.sh"
-pen_bench_help "$@"
 [ $# -ge 2 ] || { echo "usage: $0 PROGRAM NODES [program|replay]" >&2; exit 2; }
 program=$1 nodes=$2 side=${3:-program}
 pen_install_packages "${PEN_RUN_PACKAGES[@]}" "${PEN_BENCH_PACKAGES[@]}" xvfb linux-perf

@@ -6,9 +6,9 @@
 # PEN_BENCH_BUILD chooses the build folder (default build-bench).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/usage.sh"
 . "$top/scripts/deps.sh"
 . "$top/bench/bench_env.sh"
-pen_bench_help "$@"
 pen_install_packages "${PEN_RUN_PACKAGES[@]}" "${PEN_BENCH_PACKAGES[@]}"
 
 programs=()

@@ -10,9 +10,9 @@
 # PEN_LATENCY_MOVES (15 per round and side), PEN_LATENCY_ROUNDS (4).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/usage.sh"
 . "$top/scripts/deps.sh"
 . "$top/bench/bench_env.sh"
-pen_bench_help "$@"
 pen_install_packages "${PEN_RUN_PACKAGES[@]}" "${PEN_BENCH_PACKAGES[@]}" "${PEN_TEST_PACKAGES[@]}"
 # The benchmark drives the programs through the end-to-end tests' harness.
 pen_bench_build -DBUILD_TESTING=ON

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, when they are missing.
-# As root it runs apt-get; otherwise it names the packages to install and fails. Sourced by the
-# scripts, which also take pen_logged from here for their long builds.
+# The Debian packages that building, running and testing need, and the installing of those that
+# are missing: as root through apt-get; otherwise it names them and fails. Sourced by the scripts,
+# which also take pen_logged from here for their long builds. Run on its own, it does that for
+# the groups named:
+#   scripts/deps.sh GROUP...    GROUP: run (build and run the programs), web (build and serve the
+#                               pages), package (the Debian package), test (the test suite, the
+#                               browser tests included), bench (the benchmarks)
 set -euo pipefail
 
 # What a build and a run need (libpng for the menu icons the build draws; Xft, found through
@@ -21,13 +25,16 @@ PEN_TEST_PACKAGES=(git clang-format libgtest-dev libxtst-dev libxres-dev xvfb op
 PEN_TEST_PACKAGES+=(xfwm4 metacity mutter kwin-x11 fluxbox icewm i3-wm dbus-daemon)
 # Real image tools whose BMP files the reader is checked on, and Pillow to compare it with.
 PEN_TEST_PACKAGES+=(imagemagick graphicsmagick netpbm ffmpeg python3-pil)
-# The browser build and its tests: the compiler (which needs Node.js), the three engines
-# (Chromium; Firefox ESR; WebKitGTK's WebDriver, which brings its MiniBrowser, with Mesa's
-# drivers for its WebGL), and an X server, for the engines that need a window, with XTest's key
-# presser for the one test that presses a real key. The tests' own Node.js packages come through
-# npm from tests/web/package-lock.json; npm comes with the installed Node.js or, where that has
-# none, from Debian's package (tests/web/run.sh).
-PEN_WEB_PACKAGES=(emscripten nodejs chromium firefox-esr webkit2gtk-driver libgl1-mesa-dri xvfb xdotool)
+# Building and serving the pages (scripts/web.sh): the compiler, which needs Node.js, the server.
+PEN_WEB_BUILD_PACKAGES=(emscripten nodejs)
+# What the browser tests add: the three engines (Chromium; Firefox ESR; WebKitGTK's WebDriver,
+# which brings its MiniBrowser, with Mesa's drivers for its WebGL), and an X server, for the
+# engines that need a window, with XTest's key presser for the one test that presses a real key.
+# The tests' own Node.js packages come through npm from tests/web/package-lock.json; npm comes
+# with the installed Node.js or, where that has none, from Debian's package (tests/web/run.sh).
+PEN_WEB_ENGINE_PACKAGES=(chromium firefox-esr webkit2gtk-driver libgl1-mesa-dri xvfb xdotool)
+# The browser tests' whole set.
+PEN_WEB_PACKAGES=("${PEN_WEB_BUILD_PACKAGES[@]}" "${PEN_WEB_ENGINE_PACKAGES[@]}")
 PEN_TEST_PACKAGES+=("${PEN_WEB_PACKAGES[@]}")
 # The benchmarks.
 PEN_BENCH_PACKAGES=(libbenchmark-dev linux-perf)
@@ -98,3 +105,23 @@ pen_install_packages() {
         return 1
     fi
 }
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    . "$(dirname "$0")/usage.sh"
+    [ $# -gt 0 ] || exec "$0" --help
+    wanted=()
+    for group in "$@"; do
+        case $group in
+        run) wanted+=("${PEN_RUN_PACKAGES[@]}") ;;
+        web) wanted+=("${PEN_RUN_PACKAGES[@]}" "${PEN_WEB_BUILD_PACKAGES[@]}") ;;
+        package) wanted+=("${PEN_RUN_PACKAGES[@]}" "${PEN_PACKAGE_PACKAGES[@]}") ;;
+        test) wanted+=("${PEN_RUN_PACKAGES[@]}" "${PEN_TEST_PACKAGES[@]}") ;;
+        bench) wanted+=("${PEN_RUN_PACKAGES[@]}" "${PEN_BENCH_PACKAGES[@]}") ;;
+        *)
+            echo "Unknown group '$group': choose run, web, package, test or bench." >&2
+            exit 2
+            ;;
+        esac
+    done
+    pen_install_packages "${wanted[@]}"
+fi

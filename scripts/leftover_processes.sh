@@ -4,6 +4,7 @@
 # process a test starts inherits it). Processes that are ending are given a few seconds.
 #   PEN_SUITE_TAG=TAG scripts/leftover_processes.sh
 set -uo pipefail
+. "$(dirname "$0")/usage.sh"
 tag="PEN_SUITE_TAG=${PEN_SUITE_TAG:?PEN_SUITE_TAG names the run}"
 
 # Read with builtins only, so that no process of this script's own is among them.

@@ -6,6 +6,7 @@
 #   scripts/make_pictures.sh
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/usage.sh"
 . "$top/scripts/deps.sh"
 # The picture maker sits on the end-to-end harness; imagemagick turns its PPMs into PNGs.
 pen_install_packages "${PEN_RUN_PACKAGES[@]}" "${PEN_TEST_PACKAGES[@]}" libxres-dev imagemagick

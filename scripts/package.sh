@@ -6,6 +6,7 @@
 #   PEN_JOBS=N ...                        N build jobs (default: one a processor)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/usage.sh"
 . "$top/scripts/deps.sh"
 pen_install_packages "${PEN_RUN_PACKAGES[@]}" "${PEN_PACKAGE_PACKAGES[@]}"
 build=${1:-$top/build-deb}

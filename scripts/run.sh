@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Builds the programs and starts one of them (pen-plain unless named) in the folder of its
-# pictures: scripts/run.sh [PROGRAM] [GLUT options], PROGRAM one of those the build lists.
+# Builds the one program named (pen-plain unless named) in build/, without the tests, and starts
+# it in the folder of its pictures, build/bin/. Installs the packages the build needs when run as
+# root; otherwise it names them and stops.
+#   scripts/run.sh [PROGRAM] [GLUT options]    PROGRAM: pen-plain, pen-rays, pen-jitter,
+#                                              pen-cycle or pen-echo
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/usage.sh"
 . "$top/scripts/deps.sh"
 
 program=${1:-pen-plain}

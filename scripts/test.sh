@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: the format check, then unit, frame and end-to-end tests
-# (on a private Xvfb with a window manager, which the tests start themselves), once in a normal
-# build and once with AddressSanitizer and UndefinedBehaviorSanitizer, the browser build's pages
-# in Chromium, Firefox ESR and WebKit, then the BMP reader's fuzzer for a minute; and last,
-# whatever happened, it fails if any process the suite started is still running.
+# Installs what the test suite needs (as root; otherwise it names the packages and stops), then
+# builds and runs all of it, in the stages docs/testing.md lists, with a line as each one starts
+# and ends.
 #   scripts/test.sh            everything
 #   PEN_FUZZ_SECONDS=0 ...     without the fuzzer
 #   PEN_JOBS=N ...             N build and test jobs (default: one a processor)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/usage.sh"
 . "$top/scripts/deps.sh"
 
 # A line as each stage starts and one with its time as it ends, so that a long stage is seen
@@ -67,7 +66,7 @@ git -C "$top" ls-files -z '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' |
     (cd "$top" && xargs -0 clang-format --dry-run -Werror)
 
 jobs=${PEN_JOBS:-$(nproc)}
-# The tiers the conventions page lists select what it says: every test carries one, and -L wm is
+# The tiers docs/testing.md lists select what it says: every test carries one, and -L wm is
 # exactly the window manager matrix.
 check_labels() {
     local names='s/^  Test *#[0-9]*: //p'

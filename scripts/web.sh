@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
 # Builds the programs for the browser into build-web/ and serves them, with an index page,
-# on http://127.0.0.1:8000/ (PEN_WEB_PORT to change it):
+# on http://127.0.0.1:8000/ (PEN_WEB_PORT to change it). Installs what that needs (Emscripten
+# and Node.js) when run as root; otherwise it names the packages and stops.
 #   scripts/web.sh             build and serve
 #   scripts/web.sh --build     build only (the tests do this)
 #   PEN_WEB_BENCH=ON ...       with the benchmark pages (bench/web_bench.sh)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/usage.sh"
+case ${1:-} in
+"" | --build) ;;
+*)
+    echo "Unknown option '$1': scripts/web.sh [--build] (scripts/web.sh --help says more)" >&2
+    exit 2
+    ;;
+esac
 . "$top/scripts/deps.sh"
-pen_install_packages "${PEN_RUN_PACKAGES[@]}" "${PEN_WEB_PACKAGES[@]}"
+pen_install_packages "${PEN_RUN_PACKAGES[@]}" "${PEN_WEB_BUILD_PACKAGES[@]}"
 
 out="$top/build-web"
 mkdir -p "$out"

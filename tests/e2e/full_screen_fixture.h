@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "x_session.h"
+#include "program_test.h"
 
 namespace screen {
 

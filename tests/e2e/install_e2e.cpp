@@ -14,7 +14,7 @@
 #include <string>
 
 #include "program_list.h"
-#include "x_session.h"
+#include "program_test.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "pen_programs.h"
+#include "program.h"
 #include "x_session.h"
 
 namespace {

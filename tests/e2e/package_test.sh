@@ -4,9 +4,10 @@
 # metainfo and manual page checkers, installed with apt, every program started through its
 # installed desktop entry (INSTALL_TEST with PEN_INSTALLED_PREFIX=/usr), and removed again
 # whatever happened, leaving nothing of it behind.
-#   package_test.sh SOURCE_FOLDER WORK_FOLDER INSTALL_TEST
+#   tests/e2e/package_test.sh SOURCE_FOLDER WORK_FOLDER INSTALL_TEST
 # Installing into /usr needs root; as anyone else the test is skipped (status 77).
 set -euo pipefail
+. "$(dirname "$0")/../../scripts/usage.sh"
 top=$1
 work=$2
 install_test=$3

@@ -13,15 +13,14 @@
 #include <sstream>
 #include <thread>
 
+#include "deadline.h"
+
 extern char** environ;
 
 namespace e2e {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr auto kPollInterval = std::chrono::milliseconds(10);
 // How long a signalled process is given to go.
 constexpr double kStopSeconds = 5.0;
 
@@ -127,7 +126,7 @@ bool ReapWithin(pid_t pid, double seconds, int* rawStatus) {
         if (done == pid || (done < 0 && errno == ECHILD)) {
             return true;
         }
-        if (std::chrono::duration<double>(Clock::now() - start).count() >= seconds) {
+        if (SecondsSince(start) >= seconds) {
             return false;
         }
         std::this_thread::sleep_for(kPollInterval);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "x_session.h"
+#include "rect.h"
 
 namespace soak {
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "program.h"
 #include "x_session.h"
 
 // After the harness: Xlib's macros (None, Bool) would break GoogleTest's headers.

@@ -10,6 +10,7 @@
 # A failed run prints how to replay it; its output is in the log.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
+. "$top/scripts/usage.sh"
 sanitize=${PEN_SOAK_SANITIZE:-ON}
 if [ "$sanitize" = ON ]; then
     build=${PEN_SOAK_BUILD:-$top/build-soak}

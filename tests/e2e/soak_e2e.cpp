@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "program_list.h"
+#include "program_test.h"
 #include "random_input.h"
-#include "x_session.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 # build folder for the next run; findings go to its findings/ folder, which is emptied first.
 # PEN_FUZZ_JOBS=N runs N processes side by side (libFuzzer's fork mode).
 set -eu
+. "$(dirname "$0")/../../scripts/usage.sh"
 
 seconds=${1:-60}
 jobs=${PEN_FUZZ_JOBS:-1}

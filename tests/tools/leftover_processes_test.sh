@@ -4,6 +4,7 @@
 # only resemble it, and passes once the tagged one has gone.
 #   tests/tools/leftover_processes_test.sh CHECK
 set -euo pipefail
+. "$(dirname "$0")/../../scripts/usage.sh"
 check=$1
 # A run of its own, told from every other on the machine, the suite's own run included.
 tag="leftover-test-$$-$(date +%s%N)"
