@@ -6,8 +6,8 @@
 //   NAME-cpu-ratio [--nodes N|max ...] [--rounds R] [--round-seconds S] [--only frame|replay]
 // Prints one row per node count: program, nodes, the median frame and replay times in
 // microseconds, the median over the pairs of frame time over replay time, and the frame's random
-// draws. The node counts
-// default to 100 and the capacity. With --only it runs that side alone, for a profiler.
+// draws. The node counts default to 100 and the capacity. With --only it runs that side alone, for
+// a profiler.
 #include <time.h>
 
 #include <algorithm>
@@ -81,6 +81,54 @@ double TimeOne(Draw draw, const SceneSnapshot& scene, PenApp& app) {
     return Now() - start;
 }
 
+// The --nodes values ("max" for the capacity), clamped to what the program holds; 100 and the
+// capacity when none is given.
+std::vector<int> NodeCounts(int argc, char** argv) {
+    std::vector<int> counts;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--nodes") == 0) {
+            const char* v = argv[i + 1];
+            const int n = std::strcmp(v, "max") == 0 ? kMaxNodes : std::atoi(v);
+            counts.push_back(std::clamp(n, 0, kMaxNodes));
+        }
+    if (counts.empty()) counts = {100, kMaxNodes};
+    return counts;
+}
+
+struct PairTimes {
+    std::vector<double> frame, replay, ratios;
+};
+
+// Warms up, then times as many pairs per round as fill it. The sides alternate, and which goes
+// first alternates too, so that a change in the machine's load falls on both alike; medians set
+// aside interrupted frames.
+template <typename Frame, typename Replay>
+PairTimes TimeAlternately(Frame frame, Replay replay, const SceneSnapshot& scene, PenApp& app,
+                          int rounds, double roundSeconds) {
+    double warm = 0.0;
+    int warmPairs = 0;
+    while (warmPairs < 3 || (warm < roundSeconds && warmPairs < 1000)) {
+        warm += TimeOne(frame, scene, app) + TimeOne(replay, scene, app);
+        ++warmPairs;
+    }
+    const int pairs = std::max(3, static_cast<int>(roundSeconds * warmPairs / warm));
+    PairTimes times;
+    for (int r = 0; r < rounds * pairs; ++r) {
+        double f, q;
+        if (r % 2 == 0) {
+            f = TimeOne(frame, scene, app);
+            q = TimeOne(replay, scene, app);
+        } else {
+            q = TimeOne(replay, scene, app);
+            f = TimeOne(frame, scene, app);
+        }
+        times.frame.push_back(f);
+        times.replay.push_back(q);
+        times.ratios.push_back(f / q);
+    }
+    return times;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,16 +138,7 @@ int main(int argc, char** argv) {
     const std::string only = args.Value("--only") != nullptr ? args.Value("--only") : "";
     const bool runFrame = only != "replay", runReplay = only != "frame";
 
-    std::vector<int> counts;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--nodes") == 0) {
-            const char* v = argv[i + 1];
-            const int n = std::strcmp(v, "max") == 0 ? kMaxNodes : std::atoi(v);
-            counts.push_back(std::clamp(n, 0, kMaxNodes));
-        }
-    if (counts.empty()) counts = {100, kMaxNodes};
-
-    for (int nodes : counts) {
+    for (int nodes : NodeCounts(argc, argv)) {
         BenchApp bench(nodes);
         PenApp& app = bench.App();
         const SceneSnapshot scene(app);
@@ -124,34 +163,10 @@ int main(int argc, char** argv) {
         if (runFrame && runReplay && CallDigest(replay) != frameDigest)
             return Fail("the replay makes other calls than the frame");
 
-        // Warm up, then as many pairs per round as fill it.
-        double warm = 0.0;
-        int warmPairs = 0;
-        while (warmPairs < 3 || (warm < roundSeconds && warmPairs < 1000)) {
-            warm += TimeOne(frame, scene, app) + TimeOne(replay, scene, app);
-            ++warmPairs;
-        }
-        const int pairs = std::max(3, static_cast<int>(roundSeconds * warmPairs / warm));
-
-        // The sides alternate, and which goes first alternates too, so that a change in the
-        // machine's load falls on both alike; medians set aside interrupted frames.
-        std::vector<double> frameTimes, replayTimes, ratios;
-        for (int r = 0; r < rounds * pairs; ++r) {
-            double f, q;
-            if (r % 2 == 0) {
-                f = TimeOne(frame, scene, app);
-                q = TimeOne(replay, scene, app);
-            } else {
-                q = TimeOne(replay, scene, app);
-                f = TimeOne(frame, scene, app);
-            }
-            frameTimes.push_back(f);
-            replayTimes.push_back(q);
-            ratios.push_back(f / q);
-        }
+        const PairTimes times = TimeAlternately(frame, replay, scene, app, rounds, roundSeconds);
         std::printf("%s\t%d\t%.1f\t%.1f\t%.2f\t%d\n", PEN_PROGRAM_NAME, nodes,
-                    1e6 * Median(frameTimes), 1e6 * Median(replayTimes),
-                    runFrame && runReplay ? Median(ratios) : 0.0, draws);
+                    1e6 * Median(times.frame), 1e6 * Median(times.replay),
+                    runFrame && runReplay ? Median(times.ratios) : 0.0, draws);
         std::fflush(stdout);
     }
     return 0;

@@ -92,6 +92,82 @@ std::vector<unsigned char> Picture(Draw draw, const SceneSnapshot& snapshot, Pen
     return pixels;
 }
 
+// Both sides must draw the same picture from the snapshot, or the probe compares unlike frames.
+// Empty when they do, else what is wrong.
+template <typename Program, typename Replay>
+std::string CompareSides(Program program, Replay replay, const SceneSnapshot& snapshot, PenApp& app,
+                         int width, int height) {
+    const std::vector<unsigned char> drawn = Picture(program, snapshot, app, width, height);
+    // Every frame draws the tool bar, so an all-black picture means nothing was read back.
+    if (std::all_of(drawn.begin(), drawn.end(), [](unsigned char c) { return c == 0; }))
+        return "cannot read the frame back to compare the two sides";
+    if (drawn != Picture(replay, snapshot, app, width, height))
+        return "the replay draws another picture than the program";
+    return "";
+}
+
+// The first frames compile the rasteriser's shaders and fault in the buffers; frames slower
+// than a round are warm after one pair. Gives how many pairs of frames fill a round.
+template <typename Program, typename Replay>
+int WarmUp(Program program, Replay replay, const SceneSnapshot& snapshot, PenApp& app,
+           double roundSeconds) {
+    double warm = 0.0;
+    int warmFrames = 0;
+    while (warmFrames < kWarmUpFrames && warm < roundSeconds) {
+        warm += TimeFrame(replay, snapshot, app).wall;
+        warm += TimeFrame(program, snapshot, app).wall;
+        ++warmFrames;
+    }
+    return std::max(kMinFramesPerRound, static_cast<int>(roundSeconds * warmFrames / warm + 0.5));
+}
+
+struct PairTimes {
+    std::vector<double> program, replay, ratios, threadRatios;
+};
+
+// rounds of frames pairs. The two sides alternate frame by frame, and which goes first
+// alternates too, so that a change in the machine's load falls on both alike; medians set aside
+// the frames that the scheduler interrupted. With verbose, each round's means go to stderr.
+template <typename Program, typename Replay>
+PairTimes TimeAlternately(Program program, Replay replay, const SceneSnapshot& snapshot,
+                          PenApp& app, int rounds, int frames, bool verbose, bool runProgram,
+                          bool runReplay) {
+    PairTimes times;
+    int pair = 0;
+    for (int r = 0; r < rounds; ++r) {
+        FrameTime p, q;
+        for (int i = 0; i < frames; ++i) {
+            FrameTime pi, qi;
+            if (pair++ % 2 == 0) {
+                pi = TimeFrame(program, snapshot, app);
+                qi = TimeFrame(replay, snapshot, app);
+            } else {
+                qi = TimeFrame(replay, snapshot, app);
+                pi = TimeFrame(program, snapshot, app);
+            }
+            times.program.push_back(pi.wall);
+            times.replay.push_back(qi.wall);
+            times.ratios.push_back(pi.wall / qi.wall);
+            times.threadRatios.push_back(pi.thread / qi.thread);
+            p.wall += pi.wall;
+            p.thread += pi.thread;
+            q.wall += qi.wall;
+            q.thread += qi.thread;
+        }
+        if (!verbose) continue;
+        std::fprintf(stderr, "round %d: %d frames, ms per frame (of it on the main thread):", r,
+                     frames);
+        if (runProgram)
+            std::fprintf(stderr, " program %.3f (%.3f)", 1e3 * p.wall / frames,
+                         1e3 * p.thread / frames);
+        if (runReplay)
+            std::fprintf(stderr, " replay %.3f (%.3f)", 1e3 * q.wall / frames,
+                         1e3 * q.thread / frames);
+        std::fputc('\n', stderr);
+    }
+    return times;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,74 +211,23 @@ int main(int argc, char** argv) {
     const auto replay = [&] {
         if (runReplay) Replay(calls);
     };
-
     if (runProgram && runReplay) {
-        const std::vector<unsigned char> drawn =
-            Picture(program, snapshot, app, info.width, info.height);
-        // Every frame draws the tool bar, so an all-black picture means nothing was read back.
-        if (std::all_of(drawn.begin(), drawn.end(), [](unsigned char c) { return c == 0; }))
-            return Fail("cannot read the frame back to compare the two sides");
-        if (drawn != Picture(replay, snapshot, app, info.width, info.height))
-            return Fail("the replay draws another picture than the program");
+        error = CompareSides(program, replay, snapshot, app, info.width, info.height);
+        if (!error.empty()) return Fail(error);
     }
 
-    // The first frames compile the rasteriser's shaders and fault in the buffers. Frames slower
-    // than a round are warm after one pair.
-    double warm = 0.0;
-    int warmFrames = 0;
-    while (warmFrames < kWarmUpFrames && warm < roundSeconds) {
-        warm += TimeFrame(replay, snapshot, app).wall;
-        warm += TimeFrame(program, snapshot, app).wall;
-        ++warmFrames;
-    }
-    const int frames =
-        std::max(kMinFramesPerRound, static_cast<int>(roundSeconds * warmFrames / warm + 0.5));
-
-    // The two sides alternate frame by frame, and which goes first alternates too, so that a
-    // change in the machine's load falls on both alike; medians set aside the frames that the
-    // scheduler interrupted.
-    std::vector<double> programTimes, replayTimes, ratios, threadRatios;
-    int pair = 0;
-    for (int r = 0; r < rounds; ++r) {
-        FrameTime p, q;
-        for (int i = 0; i < frames; ++i) {
-            FrameTime pi, qi;
-            if (pair++ % 2 == 0) {
-                pi = TimeFrame(program, snapshot, app);
-                qi = TimeFrame(replay, snapshot, app);
-            } else {
-                qi = TimeFrame(replay, snapshot, app);
-                pi = TimeFrame(program, snapshot, app);
-            }
-            programTimes.push_back(pi.wall);
-            replayTimes.push_back(qi.wall);
-            ratios.push_back(pi.wall / qi.wall);
-            threadRatios.push_back(pi.thread / qi.thread);
-            p.wall += pi.wall;
-            p.thread += pi.thread;
-            q.wall += qi.wall;
-            q.thread += qi.thread;
-        }
-        if (!verbose) continue;
-        std::fprintf(stderr, "round %d: %d frames, ms per frame (of it on the main thread):", r,
-                     frames);
-        if (runProgram)
-            std::fprintf(stderr, " program %.3f (%.3f)", 1e3 * p.wall / frames,
-                         1e3 * p.thread / frames);
-        if (runReplay)
-            std::fprintf(stderr, " replay %.3f (%.3f)", 1e3 * q.wall / frames,
-                         1e3 * q.thread / frames);
-        std::fputc('\n', stderr);
-    }
+    const int frames = WarmUp(program, replay, snapshot, app, roundSeconds);
+    const PairTimes times = TimeAlternately(program, replay, snapshot, app, rounds, frames, verbose,
+                                            runProgram, runReplay);
 
     std::printf("# renderer %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     if (runProgram && runReplay) {
         std::printf("%s\t%d\t%.1f\t%.1f\t%.3f\t%.3f\n", PEN_PROGRAM_NAME, info.nodes,
-                    1.0 / Median(programTimes), 1.0 / Median(replayTimes), Median(ratios),
-                    Median(threadRatios));
+                    1.0 / Median(times.program), 1.0 / Median(times.replay), Median(times.ratios),
+                    Median(times.threadRatios));
     } else {
         std::printf("%s\t%d\t%.1f (%s only)\n", PEN_PROGRAM_NAME, info.nodes,
-                    1.0 / Median(runProgram ? programTimes : replayTimes), only.c_str());
+                    1.0 / Median(runProgram ? times.program : times.replay), only.c_str());
     }
     return 0;
 }

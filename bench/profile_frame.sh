@@ -7,6 +7,7 @@
 # Needs perf (linux-perf). PEN_BENCH_BUILD as for run_probe.sh.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/usage.sh"
 . "$top/scripts/deps.sh"
 . "$top/bench/bench_env.sh"
 [ $# -ge 2 ] || { echo "usage: $0 PROGRAM NODES [program|replay]" >&2; exit 2; }

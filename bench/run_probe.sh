@@ -12,6 +12,7 @@
 # The ratio is only as steady as the machine: run it with nothing else busy.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/usage.sh"
 . "$top/scripts/deps.sh"
 . "$top/bench/bench_env.sh"
 pen_install_packages "${PEN_RUN_PACKAGES[@]}" "${PEN_BENCH_PACKAGES[@]}" xvfb

@@ -7,11 +7,14 @@
 #   bench/run_startup.sh [MANAGER...]       default: every manager of the matrix that is installed
 # Environment: PEN_BENCH_BUILD (build folder, default build-bench), PEN_STARTUP_RUNS (7),
 # PEN_STARTUP_SCREEN (1920x1080), PEN_STARTUP_AT_SCREEN=1 to time the first swap at the screen's
-# size (the first full-screen frame) rather than the first of any size, PEN_STARTUP_VERBOSE=1 for
+# size (the first full-screen frame) rather than the first of any size, by two measures from the
+# same starts: the window's size and the GL viewport's (a frame drawn before the reshape has the
+# window's new size and the old viewport), PEN_STARTUP_VERBOSE=1 for
 # every start, PEN_STARTUP_ALSO=PATH another pen-plain (an older build, say) timed in the same
 # turns. Run it with nothing else busy, or with many runs.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/usage.sh"
 . "$top/scripts/deps.sh"
 . "$top/bench/bench_env.sh"
 pen_install_packages "${PEN_RUN_PACKAGES[@]}" "${PEN_BENCH_PACKAGES[@]}" "${PEN_TEST_PACKAGES[@]}"

@@ -4,37 +4,23 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "scene_layout.h"
+
 namespace {
 
 constexpr unsigned kFrameSeed = 20240611;
-constexpr double kRadiusShare = 0.4;  // of the window's smaller side
-// A handle a third of the node spacing long gives a round curve; at high counts that is under
-// a pixel, and the handles are still pulled out a few pixels so that the drag does something.
-constexpr double kMinHandleLength = 4.0;
-
-int Round(double v) {
-    return static_cast<int>(std::lround(v));
-}
 
 }  // namespace
 
 void FillPath(PenApp& app, int count, int width, int height) {
-    const double cx = width * 0.5, cy = height * 0.5;
-    const double radius = kRadiusShare * (width < height ? width : height);
-    const double twoPi = 2.0 * std::acos(-1.0);
-    const double spacing = twoPi * radius / (count > 0 ? count : 1);
-    const double handle = std::fmax(spacing / 3.0, kMinHandleLength);
     for (int i = 0; i < count; ++i) {
-        const double angle = twoPi * i / count;
-        const double c = std::cos(angle), s = std::sin(angle);
-        // y grows downwards: anticlockwise on screen is decreasing y at angle 0.
-        const int x = Round(cx + radius * c), y = Round(cy - radius * s);
-        const int hx = Round(x - handle * s), hy = Round(y - handle * c);
-        app.MousePress(x, y);
-        app.MouseMotion(hx, hy);
-        app.MouseRelease(hx, hy);
+        const NodeStroke stroke = NodeStrokeAt(i, count, width, height);
+        app.MousePress(stroke.pressX, stroke.pressY);
+        app.MouseMotion(stroke.handleX, stroke.handleY);
+        app.MouseRelease(stroke.handleX, stroke.handleY);
     }
-    app.MouseMotion(Round(cx), Round(cy));
+    app.MouseMotion(static_cast<int>(std::lround(width * 0.5)),
+                    static_cast<int>(std::lround(height * 0.5)));
 }
 
 void PrepareScene(PenApp& app, int count, int width, int height, int settleFrames) {

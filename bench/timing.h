@@ -22,3 +22,11 @@ inline double Median(std::vector<double> v) {
     const size_t n = v.size();
     return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
+
+// The value below which share (0 to 1) of the measurements lie, the nearest one taken.
+inline double Quantile(std::vector<double> v, double share) {
+    std::sort(v.begin(), v.end());
+    if (v.empty()) return 0.0;
+    const size_t i = static_cast<size_t>(share * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}

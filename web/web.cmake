@@ -91,7 +91,8 @@ endfunction()
 option(PEN_WEB_BENCH "Build the benchmark page of every program" OFF)
 function(add_pen_web_bench name)
   add_executable(${name}-web-bench ${CMAKE_SOURCE_DIR}/bench/web_bench_main.cpp
-                                   ${CMAKE_SOURCE_DIR}/bench/scene.cpp)
+                                   ${CMAKE_SOURCE_DIR}/bench/scene.cpp
+                                   ${CMAKE_SOURCE_DIR}/bench/scene_layout.cpp)
   target_include_directories(${name}-web-bench PRIVATE ${CMAKE_SOURCE_DIR}/bench)
   target_link_libraries(${name}-web-bench PRIVATE ${name}-core pen-web)
   target_link_options(${name}-web-bench PRIVATE ${PEN_WEB_LINK_OPTIONS}
