@@ -17,9 +17,35 @@ const kTypes = {
   '.webmanifest': 'application/manifest+json',
 };
 
+// Whether an Accept-Encoding header takes gzip: named with a weight above 0, or not named and
+// "*" taken.
+export function AcceptsGzip(header = '') {
+  const weights = new Map();
+  for (const part of header.split(',')) {
+    const [coding, ...parameters] = part.trim().toLowerCase().split(';');
+    if (!coding) continue;
+    const q = parameters.map((p) => /^\s*q\s*=\s*([\d.]+)\s*$/.exec(p)).find(Boolean);
+    weights.set(coding.trim(), q ? Number(q[1]) : 1);
+  }
+  const weight = weights.has('gzip') ? weights.get('gzip') : weights.get('*');
+  return weight > 0;
+}
+
+// FILE.gz, the build's compressed copy of FILE, when there is one as new as FILE: a file changed
+// after the build (a test's copy of the site with a line added) is sent as it is now.
+async function Compressed(file) {
+  try {
+    const [plain, packed] = await Promise.all([stat(file), stat(`${file}.gz`)]);
+    return packed.isFile() && packed.mtimeMs >= plain.mtimeMs ? `${file}.gz` : null;
+  } catch {
+    return null;
+  }
+}
+
 // Serves FOLDER; a request that would leave it, or names nothing in it, is 404. A folder's
 // address without its trailing slash is redirected to the one with it, so that the page's own
-// relative addresses name the files beside it.
+// relative addresses name the files beside it. A file the build compressed is sent compressed
+// to a browser that takes gzip, and as it is to one that does not.
 export function serve(folder, port = 0) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
@@ -38,11 +64,16 @@ export function serve(folder, port = 0) {
         }
         file = join(file, 'index.html');
       }
-      const body = await readFile(file);
-      response.writeHead(200, {
+      const headers = {
         'Content-Type': kTypes[extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-store',
-      });
+      };
+      const packed = await Compressed(file);
+      if (packed) headers.Vary = 'Accept-Encoding';
+      const gzip = packed && AcceptsGzip(request.headers['accept-encoding']);
+      if (gzip) headers['Content-Encoding'] = 'gzip';
+      const body = await readFile(gzip ? packed : file);
+      response.writeHead(200, headers);
       response.end(body);
     } catch {
       response.writeHead(404, { 'Content-Type': 'text/plain' });

@@ -19,9 +19,10 @@ target_include_directories(pen-web BEFORE PUBLIC ${PEN_WEB_DIR})
 target_include_directories(pen-web PUBLIC ${CMAKE_SOURCE_DIR}/core)
 
 # ASYNCIFY lets the Error box wait for its answer; only direct calls lead to it, so indirect
-# calls are left uninstrumented. The pictures are fetched into the file system by the page.
+# calls are left uninstrumented. The pictures are fetched into the file system by the page. The
+# script runs in a page only: the runtime's code for Node.js and workers is left out of it.
 set(PEN_WEB_LINK_OPTIONS
-  -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sFORCE_FILESYSTEM=1
+  -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web
   "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency]"
   "-sEXPORTED_FUNCTIONS=[_main,_PenWebSetViewportScale,_PenWebLoseSurface,_PenWebRestoreSurface,_PenWebHeapInUse,_PenWebPaint,_PenWebInAnimationFrame,_PenWebCanvasCleared]"
   "SHELL:--js-library ${PEN_WEB_DIR}/glut_bridge.js" -lglut -lGL)
@@ -77,6 +78,7 @@ function(add_pen_web_page name)
             -P ${CMAKE_SOURCE_DIR}/web/service_worker.cmake
     VERBATIM)
   add_dependencies(${name}-offline ${name})
+  add_dependencies(pen-web-compressed ${name}-offline)
   if(TARGET ${name}-pictures)
     add_dependencies(${name}-offline ${name}-pictures)
   endif()
@@ -101,10 +103,16 @@ function(add_pen_web_bench name)
   pen_web_page_summary(${name})
   set(OFFLINE false)
   configure_file(${CMAKE_SOURCE_DIR}/web/program.html ${PEN_WEB_SITE}/${name}/bench.html @ONLY)
+  add_dependencies(pen-web-compressed ${name}-web-bench)
   # The floor page draws a capture of the same frame (bench/web_bench.sh puts them in captures/).
   configure_file(${CMAKE_SOURCE_DIR}/bench/web_floor.html ${PEN_WEB_SITE}/floor.html COPYONLY)
   configure_file(${CMAKE_SOURCE_DIR}/bench/web_floor.js ${PEN_WEB_SITE}/floor.js COPYONLY)
 endfunction()
+
+# Each file beside its gzip copy, written last, after every program's folder is whole.
+add_custom_target(pen-web-compressed ALL
+  COMMAND ${CMAKE_COMMAND} -DSITE=${PEN_WEB_SITE} -P ${CMAKE_SOURCE_DIR}/web/compress.cmake
+  VERBATIM)
 
 # The index page lists the programs in the order the build defines them, each with its picture.
 function(add_pen_web_index)
