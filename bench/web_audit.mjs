@@ -1,8 +1,8 @@
 // The pages' audit, as bench/web_audit.sh describes (it builds the site and installs Lighthouse
-// first):   node bench/web_audit.mjs [--runs N] [--no-load] [PAGE...]
+// first):   node bench/web_audit.mjs [--runs N] [--no-load] [--uncompressed] [PAGE...]
 // PAGE is a program's name or "index"; PEN_WEB_SITE names another built site.
 import { spawn } from 'node:child_process';
-import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
+import { cp, mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
 import { cpus, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -19,15 +19,17 @@ const kChromeFlags = ['--headless=new', '--use-angle=swiftshader', '--enable-uns
 
 const args = process.argv.slice(2);
 if (args.includes('--help') || args.includes('-h')) {
-  console.log('usage: node bench/web_audit.mjs [--runs N] [--no-load] [PAGE...]   (see bench/web_audit.sh)');
+  console.log('usage: node bench/web_audit.mjs [--runs N] [--no-load] [--uncompressed] [PAGE...]   (see bench/web_audit.sh)');
   process.exit(0);
 }
 let runs = 3;
 let loaded = true;
+let uncompressed = false;
 const pages = [];
 for (let i = 0; i < args.length; ++i) {
   if (args[i] === '--runs') runs = Number(args[++i]);
   else if (args[i] === '--no-load') loaded = false;
+  else if (args[i] === '--uncompressed') uncompressed = true;
   else pages.push(args[i]);
 }
 if (!(runs >= 1)) throw new Error('--runs takes a count of 1 or more');
@@ -97,18 +99,24 @@ const Fixed = (v, digits) => v.toFixed(digits);
 
 const server = await serve(kSite);
 const base = `http://127.0.0.1:${server.address().port}`;
-const conditions = loaded ? ['rest', 'loaded'] : ['rest'];
+// The same site without its compressed copies, on a server of its own, for the turns that show
+// what they save.
+const plainFolder = uncompressed ? await mkdtemp(join(tmpdir(), 'pen-web-audit-site-')) : null;
+if (plainFolder) await cp(kSite, plainFolder, { recursive: true, filter: (file) => !file.endsWith('.gz') });
+const plainServer = plainFolder ? await serve(plainFolder) : null;
+const plainBase = plainServer ? `http://127.0.0.1:${plainServer.address().port}` : null;
+const conditions = [...(loaded ? ['rest', 'loaded'] : ['rest']), ...(uncompressed ? ['rest, uncompressed'] : [])];
 console.log(`${cpus().length} cores; loaded: stress -c ${kWorkers}; ${runs} runs of each, taken in turns`);
 console.log(['page', 'condition', ...kCategories, 'TBT ms', 'LCP ms', 'load at each run\'s end'].join(' | '));
 try {
   for (const page of pages) {
-    const url = page === 'index' ? `${base}/` : `${base}/${page}/`;
+    const Url = (at) => (page === 'index' ? `${at}/` : `${at}/${page}/`);
     const results = Object.fromEntries(conditions.map((c) => [c, []]));
     for (let run = 0; run < runs; ++run) {
       for (const condition of conditions) {
         const stress = condition === 'loaded' ? await StartStress() : null;
         try {
-          results[condition].push(await Audit(url));
+          results[condition].push(await Audit(Url(condition.endsWith('uncompressed') ? plainBase : base)));
         } finally {
           await stress?.Stop();
         }
@@ -124,4 +132,6 @@ try {
   }
 } finally {
   server.close();
+  plainServer?.close();
+  if (plainFolder) await rm(plainFolder, { recursive: true, force: true });
 }

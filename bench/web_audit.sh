@@ -7,6 +7,7 @@
 #   bench/web_audit.sh                       the index and every program, 3 runs of each
 #   bench/web_audit.sh --runs 5 pen-plain    one page, 5 runs of each
 #   bench/web_audit.sh --no-load             at rest only
+#   bench/web_audit.sh --uncompressed ...    and at rest with the site's .gz copies left out
 # A benchmark, not a test: the performance score depends on the machine's time.
 set -euo pipefail
 case "${1:-}" in
