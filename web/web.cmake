@@ -129,8 +129,9 @@ function(add_pen_web_index)
     endif()
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${picture})
     configure_file(${picture} ${PEN_WEB_SITE}/pictures/${name}.png COPYONLY)
+    # The caption names the link; an alt of the same words would be read out twice.
     string(APPEND ENTRIES "    <li><a href=\"${name}/\"><img src=\"pictures/${name}.png\" "
-                          "alt=\"${name}\"><span>${name}</span></a></li>\n")
+                          "alt=\"\"><span>${name}</span></a></li>\n")
   endforeach()
   set(SUMMARY "Five ${PEN_WEB_ABOUT}.")
   configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${PEN_WEB_SITE}/index.html @ONLY)
