@@ -19,7 +19,7 @@ const kTypes = {
 
 // Whether an Accept-Encoding header takes gzip: named with a weight above 0, or not named and
 // "*" taken.
-export function AcceptsGzip(header = '') {
+function AcceptsGzip(header = '') {
   const weights = new Map();
   for (const part of header.split(',')) {
     const [coding, ...parameters] = part.trim().toLowerCase().split(';');
