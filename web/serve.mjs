@@ -5,6 +5,10 @@ import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { promisify } from 'node:util';
+import { gunzip as gunzipCallback } from 'node:zlib';
+
+const gunzip = promisify(gunzipCallback);
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8',
@@ -31,14 +35,17 @@ function AcceptsGzip(header = '') {
   return weight > 0;
 }
 
-// FILE.gz, the build's compressed copy of FILE, when there is one as new as FILE: a file changed
-// after the build (a test's copy of the site with a line added) is sent as it is now.
-async function Compressed(file) {
+// The bytes of FILE and, when FILE.gz beside it is FILE compressed, of that. A copy that no
+// longer matches its file (a test's copy of the site with a line added or a picture emptied) is
+// not sent: timestamps cannot tell, since a file copied and then changed within the same tick of
+// the file system's clock keeps the copy's time.
+async function Bodies(file) {
+  const plain = await readFile(file);
   try {
-    const [plain, packed] = await Promise.all([stat(file), stat(`${file}.gz`)]);
-    return packed.isFile() && packed.mtimeMs >= plain.mtimeMs ? `${file}.gz` : null;
+    const packed = await readFile(`${file}.gz`);
+    return { plain, packed: (await gunzip(packed)).equals(plain) ? packed : null };
   } catch {
-    return null;
+    return { plain, packed: null };
   }
 }
 
@@ -68,13 +75,12 @@ export function serve(folder, port = 0) {
         'Content-Type': kTypes[extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-store',
       };
-      const packed = await Compressed(file);
+      const { plain, packed } = await Bodies(file);
       if (packed) headers.Vary = 'Accept-Encoding';
       const gzip = packed && AcceptsGzip(request.headers['accept-encoding']);
       if (gzip) headers['Content-Encoding'] = 'gzip';
-      const body = await readFile(gzip ? packed : file);
       response.writeHead(200, headers);
-      response.end(body);
+      response.end(gzip ? packed : plain);
     } catch {
       response.writeHead(404, { 'Content-Type': 'text/plain' });
       response.end('not found\n');

@@ -1,6 +1,6 @@
 // The pages' server: a folder's address without its slash goes to the one with it, nothing
 // outside the site is served, however the way out is spelt, and the build's compressed copies go
-// to the browsers that take them, never when older than their file.
+// to the browsers that take them, never once they no longer match their file.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { request } from 'node:http';
@@ -105,17 +105,18 @@ test('a compressed copy goes to a browser that takes gzip, the file to one that 
   assert.deepEqual([icon.body, icon.headers['content-encoding'], icon.headers.vary], ['the icon\n', undefined, undefined]);
 });
 
-test('a file changed after its compressed copy was made is sent as it is now', async () => {
+test('a file that no longer matches its compressed copy is sent as it is now, whatever the times say', async () => {
   const script = join(folder, 'site', 'pen-plain', 'pen-plain.js');
   try {
+    // Changed within the same tick as the copy, as a test's copy of the site can be.
     await writeFile(script, 'the script, changed\n');
-    const past = new Date(Date.now() - 60000);
-    await utimes(`${script}.gz`, past, past);
+    const now = new Date();
+    await utimes(script, now, now);
+    await utimes(`${script}.gz`, now, now);
     const answer = await Get('/pen-plain/pen-plain.js', { 'Accept-Encoding': 'gzip' });
     assert.equal(answer.headers['content-encoding'], undefined);
     assert.equal(answer.body, 'the script, changed\n');
   } finally {
     await writeFile(script, 'the script\n');
-    await writeFile(`${script}.gz`, gzipSync('the script\n'));
   }
 });
