@@ -36,8 +36,12 @@ PEN_WEB_ENGINE_PACKAGES=(chromium firefox-esr webkit2gtk-driver libgl1-mesa-dri 
 # The browser tests' whole set.
 PEN_WEB_PACKAGES=("${PEN_WEB_BUILD_PACKAGES[@]}" "${PEN_WEB_ENGINE_PACKAGES[@]}")
 PEN_TEST_PACKAGES+=("${PEN_WEB_PACKAGES[@]}")
-# The benchmarks.
-PEN_BENCH_PACKAGES=(libbenchmark-dev linux-perf)
+# The browser tests' own: the site served by a real web server over HTTPS, with a certificate
+# made for the test.
+PEN_WEB_TEST_PACKAGES=(nginx openssl)
+PEN_TEST_PACKAGES+=("${PEN_WEB_TEST_PACKAGES[@]}")
+# The benchmarks (stress loads the machine for the pages' audit).
+PEN_BENCH_PACKAGES=(libbenchmark-dev linux-perf stress)
 
 # Runs a long command with its output kept in LOG, saying as it goes how far it has got rather
 # than leaving minutes of silence: a line at each tenth of apt-get's work on the packages, or of

@@ -20,10 +20,11 @@ target_include_directories(pen-web BEFORE PUBLIC ${PEN_WEB_DIR})
 target_include_directories(pen-web PUBLIC ${CMAKE_SOURCE_DIR}/core)
 
 # ASYNCIFY lets the Error box wait for its answer; only direct calls lead to it, so indirect
-# calls are left uninstrumented. The pictures are fetched into the file system by the page.
-# The functions exported besides main are the page's calls into the module, page_calls.h.
+# calls are left uninstrumented. The pictures are fetched into the file system by the page. The
+# script runs in a page only: the runtime's code for Node.js and workers is left out of it. The
+# functions exported besides main are the page's calls into the module, page_calls.h.
 set(PEN_WEB_LINK_OPTIONS
-  -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sFORCE_FILESYSTEM=1
+  -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web
   "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency]"
   "-sEXPORTED_FUNCTIONS=[_main,_PenWebSetViewportScale,_PenWebLoseSurface,_PenWebRestoreSurface,_PenWebHeapInUse,_PenWebPaint,_PenWebInAnimationFrame,_PenWebCanvasCleared]"
   "SHELL:--js-library ${PEN_WEB_DIR}/glut_bridge.js" -lglut -lGL)
@@ -79,6 +80,7 @@ function(add_pen_web_page name)
             -P ${CMAKE_SOURCE_DIR}/web/service_worker.cmake
     VERBATIM)
   add_dependencies(${name}-offline ${name})
+  add_dependencies(pen-web-compressed ${name}-offline)
   if(TARGET ${name}-pictures)
     add_dependencies(${name}-offline ${name}-pictures)
   endif()
@@ -104,10 +106,16 @@ function(add_pen_web_bench name)
   pen_web_page_summary(${name})
   set(OFFLINE false)
   configure_file(${CMAKE_SOURCE_DIR}/web/program.html ${PEN_WEB_SITE}/${name}/bench.html @ONLY)
+  add_dependencies(pen-web-compressed ${name}-web-bench)
   # The floor page draws a capture of the same frame (bench/web_bench.sh puts them in captures/).
   configure_file(${CMAKE_SOURCE_DIR}/bench/web_floor.html ${PEN_WEB_SITE}/floor.html COPYONLY)
   configure_file(${CMAKE_SOURCE_DIR}/bench/web_floor.js ${PEN_WEB_SITE}/floor.js COPYONLY)
 endfunction()
+
+# Each file beside its gzip copy, written last, after every program's folder is whole.
+add_custom_target(pen-web-compressed ALL
+  COMMAND ${CMAKE_COMMAND} -DSITE=${PEN_WEB_SITE} -P ${CMAKE_SOURCE_DIR}/web/compress.cmake
+  VERBATIM)
 
 # The index page lists the programs in the order the build defines them, each with its picture.
 function(add_pen_web_index)
@@ -124,8 +132,9 @@ function(add_pen_web_index)
     endif()
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${picture})
     configure_file(${picture} ${PEN_WEB_SITE}/pictures/${name}.png COPYONLY)
+    # The caption names the link; an alt of the same words would be read out twice.
     string(APPEND ENTRIES "    <li><a href=\"${name}/\"><img src=\"pictures/${name}.png\" "
-                          "alt=\"${name}\"><span>${name}</span></a></li>\n")
+                          "alt=\"\"><span>${name}</span></a></li>\n")
   endforeach()
   set(SUMMARY "Five ${PEN_WEB_ABOUT}.")
   configure_file(${CMAKE_SOURCE_DIR}/web/index.html ${PEN_WEB_SITE}/index.html @ONLY)

@@ -804,3 +804,6 @@ export const NotBlack = (c) => !IsBlack(c);
 export const IsBright = (c) => c.r >= 200 && c.g >= 200 && c.b >= 200;
 // The page's own background around a canvas smaller than the page.
 export const IsPage = (c) => c.r === 0x40 && c.g === 0x40 && c.b === 0x40;
+
+// For the tests that start a server of their own: started and ended as the engines are.
+export { FreePort, Start as StartProcess, Stop as StopProcess };

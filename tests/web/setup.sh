@@ -2,7 +2,7 @@
 # pages (scripts/web.sh --build), the desktop programs they are compared with and the tool that
 # replays input on them, and the pinned puppeteer-core and selenium-webdriver from the lock file.
 . "$top/scripts/deps.sh"
-pen_install_packages "${PEN_WEB_PACKAGES[@]}"
+pen_install_packages "${PEN_WEB_PACKAGES[@]}" "${PEN_WEB_TEST_PACKAGES[@]}"
 # Node.js from elsewhere brings its own npm; Debian's needs the package of that name.
 command -v npm >/dev/null || pen_install_packages npm
 
