@@ -47,7 +47,7 @@ export class Dice {
 
 // Keys as the drivers name them. Tab and Return are left out: Tab would hand the focus to a page
 // control, and Return would then press it, End among them.
-const kKeys = { c: 6, p: 6, v: 6, Backspace: 4, Delete: 4, C: 1, P: 1, V: 1, a: 1, x: 1, 1: 1 };
+export const kKeys = { c: 6, p: 6, v: 6, Backspace: 4, Delete: 4, C: 1, P: 1, V: 1, a: 1, x: 1, 1: 1 };
 const kControls = ['#delete', '#close-path', '#toggle-window', '#browser-full-screen'];
 // Page sizes a window is resized to: phones to desktops, within the private X screen's
 // 1280 by 1024 with the window's bars.
@@ -71,7 +71,7 @@ async function Memory(engine, page, cdp) {
 }
 
 // The resident size of the engine's web content processes, in bytes, from /proc.
-async function ContentRss(engine) {
+export async function ContentRss(engine) {
   const parents = new Map();
   const commands = new Map();
   for (const entry of await readdir('/proc')) {
@@ -181,7 +181,7 @@ const Sample = (samples, start) => {
 };
 
 // The largest of the figures sampled within ms of the run's start (or of its end).
-function Peak(samples, key, fromStart, ms) {
+export function Peak(samples, key, fromStart, ms) {
   const t0 = samples[0].t, t1 = samples[samples.length - 1].t;
   const inside = samples.filter((s) => (fromStart ? s.t - t0 <= ms : t1 - s.t <= ms));
   return Math.max(...inside.map((s) => s[key]));

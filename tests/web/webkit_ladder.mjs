@@ -1,0 +1,221 @@
+// Which part of a program's page makes WebKit's content process grow under the driver's key
+// presses: a ladder of pages, each in a WebKit of its own (the driver runs one session at a
+// time), all given the same seeded keys in step, each one's content processes sampled from /proc
+// as the soak samples them. Prints each rung's resident size at the first and the last minute
+// (or third of a shorter run).
+//   node tests/web/webkit_ladder.mjs [SECONDS [SEED]] [--rungs NAME,...] [--program NAME]
+//     [--collect] [--moves]
+//     SECONDS of keys (default 240); the seed of the keys (default 2026); the rungs, by default
+//     blank,page,runtime,ended,running (--list names them all); the program (pen-plain);
+//     --collect: then every page makes garbage enough for many collections, and the resident
+//     size is sampled again; --moves: mouse moves to random points in place of the keys
+//   PEN_SOAK_TRACE=1 prints every sample.
+// The pages come from build-web/site (scripts/web.sh --build), the drivers' packages from
+// tests/web's lock file (npm ci), as soak.sh prepares them.
+import { cp, mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { kHeight, kSite, kWidth, LaunchEngine, ProgramPage, ServeSite, Sleep } from './harness.mjs';
+import { ContentRss, Dice, kKeys, Peak } from './soak.mjs';
+
+const kSampleMs = 5000;
+
+// The smaller pages: the least that grows (pages/growth.html: input listeners and a module's
+// memory), each of its parts alone, and WebGL beside them.
+const kGrowth = await readFile(join(import.meta.dirname, 'pages', 'growth.html'), 'utf8');
+const Cut = (html, pattern) => {
+  const cut = html.replace(pattern, '');
+  if (cut === html) throw new Error(`pages/growth.html has no ${pattern}`);
+  return cut;
+};
+const kListenersAlone = Cut(kGrowth, /\n *window\.memory = .*;/);
+const kWebGl = '<canvas id="canvas" style="width: 100vw; height: 100vh; display: block"></canvas>\n<script>\n' +
+  '  const canvas = document.getElementById(\'canvas\');\n' +
+  '  canvas.width = innerWidth * devicePixelRatio;\n  canvas.height = innerHeight * devicePixelRatio;\n' +
+  '  const gl = canvas.getContext(\'webgl\', { antialias: false });\n' +
+  '  gl.clearColor(0, 0, 0, 1);\n  gl.clear(gl.COLOR_BUFFER_BIT);\n</script>\n</body>';
+const kSmallPages = {
+  blank: '<!doctype html>\n<html lang="en">\n<head>\n<meta charset="utf-8">\n<title>blank</title>\n</head>\n<body></body>\n</html>\n',
+  growth: kGrowth,
+  listeners: kListenersAlone,
+  wasm: Cut(kGrowth, /\n *for \(const type of [^]*?\n  \}/),
+  'growth-page': Cut(kGrowth, /initial: 256, maximum: 256/).replace('WebAssembly.Memory({ ', 'WebAssembly.Memory({ initial: 1, maximum: 1'),
+  webgl: Cut(Cut(kGrowth, /<script>[^]*<\/script>\n/), '</body>').replace('<body>', `<body style="margin: 0">\n${kWebGl}`),
+  'listeners-webgl': Cut(kListenersAlone, '</body>').replace('</script>\n', `</script>\n${kWebGl}`),
+};
+
+// The program's page without its module.
+const WithoutModule = (html, program) => html.replace(
+  new RegExp(`<script async src="${program}\\.js"[^>]*></script>`), '');
+
+// Each rung: the page it opens (under the site) and what is done to it before the keys.
+const kRungs = {
+  blank: {
+    what: 'an empty page',
+    path: () => 'ladder/blank.html',
+  },
+  growth: {
+    what: 'input listeners that do nothing and a WebAssembly memory of 16 MiB (pages/growth.html)',
+    path: () => 'ladder/growth.html',
+  },
+  listeners: {
+    what: 'the same listeners alone',
+    path: () => 'ladder/listeners.html',
+  },
+  wasm: {
+    what: 'the same memory alone',
+    path: () => 'ladder/wasm.html',
+  },
+  'growth-page': {
+    what: 'the same listeners and a memory of one page (64 KiB)',
+    path: () => 'ladder/growth-page.html',
+  },
+  webgl: {
+    what: 'a page-filling canvas with a WebGL context, cleared once',
+    path: () => 'ladder/webgl.html',
+  },
+  'listeners-webgl': {
+    what: 'the same listeners and that canvas',
+    path: () => 'ladder/listeners-webgl.html',
+  },
+  page: {
+    what: 'the program\'s page, its canvas and controls, no module',
+    path: (program) => `${program}/ladder-page.html`,
+  },
+  runtime: {
+    what: 'the program running without GLUT\'s key listeners',
+    path: (program) => `${program}/`,
+    Prepare: (page) => page.Evaluate(() => {
+      window.removeEventListener('keydown', GLUT.onKeydown, true);
+      window.removeEventListener('keyup', GLUT.onKeyup, true);
+    }),
+  },
+  ended: {
+    what: 'the program ended by End',
+    path: (program) => `${program}/`,
+    Prepare: async (page) => {
+      await page.ClickElement('#end');
+      await page.WaitFor('the program ended', async () => (await page.Ended()) !== null);
+    },
+  },
+  running: {
+    what: 'the program running',
+    path: (program) => `${program}/`,
+  },
+};
+
+// The site with the ladder's own pages.
+async function LadderSite(program) {
+  const folder = await mkdtemp(join(tmpdir(), 'pen-web-ladder-'));
+  await cp(kSite, folder, { recursive: true });
+  await mkdir(join(folder, 'ladder'));
+  for (const [name, html] of Object.entries(kSmallPages)) await writeFile(join(folder, 'ladder', `${name}.html`), html);
+  const html = await readFile(join(folder, program, 'index.html'), 'utf8');
+  const page = WithoutModule(html, program);
+  if (page === html) throw new Error(`${program}'s page has no module script to leave out`);
+  await writeFile(join(folder, program, 'ladder-page.html'), page);
+  return folder;
+}
+
+const MiB = (bytes) => (bytes / 1048576).toFixed(1);
+
+// seconds of the same keys on every rung's page, in step: { name: { first, last } } in bytes.
+export async function Ladder(names, { program = 'pen-plain', seconds = 240, seed = 2026, trace = false, collect = false, moves = false } = {}) {
+  const folder = await LadderSite(program);
+  const rungs = names.map((name) => ({ name, ...kRungs[name], samples: [] }));
+  try {
+    await Promise.all(rungs.map(async (rung) => {
+      rung.engine = await LaunchEngine('webkit');
+      rung.site = await ServeSite(rung.engine, folder);
+      rung.page = await ProgramPage.Open(rung.engine, rung.site.url, program, {
+        waitForToolBar: !rung.path(program).startsWith('ladder/') && rung.name !== 'page', at: `${rung.site.url}/${rung.path(program)}`,
+      });
+      if (rung.Prepare) await rung.Prepare(rung.page);
+    }));
+    const dice = new Dice(seed);
+    const start = Date.now();
+    let keys = 0;
+    for (let next = start; Date.now() - start < seconds * 1000;) {
+      if (Date.now() >= next) {
+        const t = Date.now();
+        await Promise.all(rungs.map(async (r) => r.samples.push({ t, rss: await ContentRss(r.engine) })));
+        if (trace) {
+          console.log(`  ${((t - start) / 1000).toFixed(0)} s, ${keys} keys: ` +
+                      rungs.map((r) => `${r.name} ${MiB(r.samples.at(-1).rss)}`).join(', '));
+        }
+        next += kSampleMs;
+      }
+      if (moves) {
+        const [x, y] = [dice.Between(0, kWidth - 1), dice.Between(0, kHeight - 1)];
+        await Promise.all(rungs.map((r) => r.page.Move(x, y)));
+      } else {
+        const key = dice.Pick(kKeys);
+        await Promise.all(rungs.map((r) => r.page.Key(key)));
+      }
+      ++keys;
+    }
+    // Enough garbage for many collections, to tell a heap the collector leaves alone from memory
+    // it cannot free: the last of three samples after it.
+    let collected = null;
+    if (collect) {
+      await Promise.all(rungs.map((r) => r.page.Evaluate(() => {
+        let n = 0;
+        for (let i = 0; i < 4e6; ++i) n += new Array(16).length;
+        return n;
+      })));
+      const after = Date.now();
+      for (let t = after; t < after + 3 * kSampleMs; t += kSampleMs) {
+        await Sleep(t - Date.now());
+        await Promise.all(rungs.map(async (r) => { r.collected = await ContentRss(r.engine); }));
+      }
+      collected = true;
+    }
+    const window = Math.min(60000, (seconds * 1000) / 3);
+    return {
+      keys,
+      rungs: Object.fromEntries(rungs.map((r) => [r.name, {
+        what: r.what, first: Peak(r.samples, 'rss', true, window), last: Peak(r.samples, 'rss', false, window),
+        ...(collected ? { collected: r.collected } : {}),
+      }])),
+    };
+  } finally {
+    await Promise.all(rungs.map(async (r) => {
+      await r.engine?.Close().catch(() => {});
+      r.site?.server.close();
+    }));
+    await rm(folder, { recursive: true, force: true });
+  }
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const args = process.argv.slice(2);
+  const Option = (name, fallback) => {
+    const at = args.indexOf(name);
+    return at < 0 ? fallback : args.splice(at, 2)[1];
+  };
+  if (args.includes('--help') || args.includes('-h')) {
+    const text = await readFile(new URL(import.meta.url), 'utf8');
+    console.log(text.slice(0, text.indexOf('\nimport')).replace(/^\/\/ ?/gm, ''));
+    process.exit(0);
+  }
+  if (args.includes('--list')) {
+    for (const [name, { what }] of Object.entries(kRungs)) console.log(`${name}: ${what}`);
+    process.exit(0);
+  }
+  const names = Option('--rungs', 'blank,page,runtime,ended,running').split(',');
+  const program = Option('--program', 'pen-plain');
+  const Flag = (name) => args.includes(name) && Boolean(args.splice(args.indexOf(name), 1));
+  const collect = Flag('--collect');
+  const moves = Flag('--moves');
+  for (const name of names) if (!kRungs[name]) throw new Error(`no rung ${name} (--list names them)`);
+  const [seconds = 240, seed = 2026] = args.map(Number);
+  console.log(`ladder: ${program}, ${seconds} s of keys, seed ${seed}, rungs ${names.join(', ')}`);
+  const { keys, rungs } = await Ladder(names, { program, seconds, seed, trace: Boolean(process.env.PEN_SOAK_TRACE), collect, moves });
+  console.log(`${keys} keys on each`);
+  for (const [name, { what, first, last, collected }] of Object.entries(rungs)) {
+    console.log(`${name} (${what}): ${MiB(first)} -> ${MiB(last)} MiB (${(last / first).toFixed(3)})` +
+                (collected === undefined ? '' : `, ${MiB(collected)} after garbage for the collector`));
+  }
+}
