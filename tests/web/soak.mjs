@@ -14,7 +14,7 @@
 import assert from 'node:assert/strict';
 import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import {
@@ -60,14 +60,80 @@ const kSampleMs = 5000;
 const MiB = (bytes) => `${(bytes / 1048576).toFixed(2)} MiB`;
 
 // The figures that show a leak, at one moment.
-async function Memory(engine, page, cdp) {
+async function Memory(engine, page, cdp, reference) {
   const heap = await page.Evaluate(() => Module._PenWebHeapInUse());
   if (cdp) {
     await cdp.send('HeapProfiler.collectGarbage');
     const { usedSize } = await cdp.send('Runtime.getHeapUsage');
     return { heap, js: usedSize };
   }
-  return { heap, rss: await ContentRss(engine) };
+  const [rss, other] = await Promise.all([ContentRss(engine), reference && ContentRss(reference.engine)]);
+  return { heap, rss, ...(reference ? { reference: other } : {}) };
+}
+
+// WebKit's content process grows under input on any page that listens for it while it holds a
+// module's memory, and as a WebGL canvas changes size, and gives little of it back within minutes
+// (docs/browser.md; webkit_ladder.mjs finds it): pages/growth.html is that page alone. In a
+// WebKit of its own, it is given the same keys, pointer and window sizes as the program's page,
+// its canvas follows the program's, it is sampled with it, and its growth is the engine's.
+const kReferencePages = { webkit: join(dirname(fileURLToPath(import.meta.url)), 'pages') };
+
+export async function OpenReference(engineName) {
+  if (!kReferencePages[engineName]) return null;
+  const engine = await LaunchEngine(engineName);
+  try {
+    const site = await ServeSite(engine, kReferencePages[engineName]);
+    const at = `${site.url}/growth.html`;
+    const page = await ProgramPage.Open(engine, site.url, 'growth', { waitForToolBar: false, at });
+    let canvas = { width: kWidth, height: kHeight };
+    return {
+      engine, page, size: { width: kWidth, height: kHeight },
+      // The canvas at the size of the program's.
+      async Follow({ width, height }) {
+        if (width === canvas.width && height === canvas.height) return;
+        canvas = { width, height };
+        await page.Evaluate(([w, h]) => follow(w, h), [width, height]);
+      },
+      // Still the page it opened: a key it did not refuse may have taken the browser elsewhere.
+      There: async () => (await page.Evaluate(() => location.href)) === at,
+      Close: async () => {
+        try {
+          await engine.Close();
+        } finally {
+          site.server.close();
+        }
+      },
+    };
+  } catch (error) {
+    await engine.Close();
+    throw error;
+  }
+}
+
+// page, with the keys (but F11, the program's own), clicks, drags and window sizes it is given
+// handed to the reference page too, at the same places within the reference's window (which
+// takes no full screen).
+function Mirrored(page, reference) {
+  if (!reference) return page;
+  const Clamp = (x, y) => [Math.min(Math.max(0, x), reference.size.width - 1),
+                           Math.min(Math.max(0, y), reference.size.height - 1)];
+  const also = {
+    Key: (key) => key !== 'F11' && reference.page.Key(key),
+    Click: (x, y) => reference.page.Click(...Clamp(x, y)),
+    Drag: (x0, y0, x1, y1, steps) => reference.page.Drag(...Clamp(x0, y0), ...Clamp(x1, y1), steps),
+    Resize: async (width, height) => {
+      await reference.page.Resize(width, height);
+      reference.size = { width, height };
+    },
+  };
+  return new Proxy(page, {
+    get(target, name) {
+      const own = Reflect.get(target, name);
+      if (typeof own !== 'function') return own;
+      if (!also[name]) return own.bind(target);
+      return (...args) => Promise.all([own.apply(target, args), also[name](...args)]).then(([result]) => result);
+    },
+  });
 }
 
 // The resident size of the engine's web content processes, in bytes, from /proc.
@@ -176,7 +242,8 @@ async function RandomStep(dice, engine, page, layout) {
 const kTrace = Boolean(process.env.PEN_SOAK_TRACE);
 const Sample = (samples, start) => {
   const s = samples[samples.length - 1];
-  const other = s.js !== undefined ? `JS heap ${MiB(s.js)}` : `content RSS ${MiB(s.rss)}`;
+  const other = s.js !== undefined ? `JS heap ${MiB(s.js)}` : `content RSS ${MiB(s.rss)}` +
+    (s.reference !== undefined ? `, the reference page's ${MiB(s.reference)}` : '');
   return `${((s.t - start) / 1000).toFixed(0)} s: module heap ${s.heap} bytes, ${other}`;
 };
 
@@ -192,7 +259,14 @@ export function Peak(samples, key, fromStart, ms) {
 // alive, quiet and flat.
 export async function SoakPage(engine, site, name, seconds, seed) {
   const dice = new Dice(seed);
-  const page = await ProgramPage.Open(engine, site.url, name);
+  // Memory is judged only in a run that has a first and a last minute.
+  const judged = seconds >= 180;
+  const reference = judged ? await OpenReference(engine.name) : null;
+  const page = await ProgramPage.Open(engine, site.url, name).catch(async (error) => {
+    await reference?.Close();
+    throw error;
+  });
+  const driven = Mirrored(page, reference);
   const cdp = engine.name === 'chromium' ? await page.page.createCDPSession() : null;
   const inputs = {};
   const samples = [];
@@ -202,12 +276,13 @@ export async function SoakPage(engine, site, name, seconds, seed) {
   try {
     while (Date.now() - start < seconds * 1000) {
       if (Date.now() >= nextSample) {
-        samples.push({ t: Date.now(), ...(await Memory(engine, page, cdp)) });
+        samples.push({ t: Date.now(), ...(await Memory(engine, page, cdp, reference)) });
         nextSample += kSampleMs;
         if (kTrace) console.log(`  ${name} ${Sample(samples, start)}; ${JSON.stringify(inputs)}`);
       }
       const layout = await Layout(page);
-      const kind = await RandomStep(dice, engine, page, layout).catch((error) => {
+      await reference?.Follow(layout.canvas);
+      const kind = await RandomStep(dice, engine, driven, layout).catch((error) => {
         throw new Error(`step ${recent.length + 1} on a page of ${layout.width}x${layout.height}, after ` +
                         `${recent.slice(-3).join(', ') || 'none'}: ${error}`);
       });
@@ -231,7 +306,7 @@ export async function SoakPage(engine, site, name, seconds, seed) {
         return now.width !== before.width || now.height !== before.height;
       });
     }
-    samples.push({ t: Date.now(), ...(await Memory(engine, page, cdp)) });
+    samples.push({ t: Date.now(), ...(await Memory(engine, page, cdp, reference)) });
     const alive = await page.Evaluate(() => ({
       ended: !document.getElementById('ended').hidden, problem: !document.getElementById('problem').hidden,
     }));
@@ -244,19 +319,30 @@ export async function SoakPage(engine, site, name, seconds, seed) {
     await page.Evaluate(() => document.fullscreenElement && document.exitFullscreen().then(() => null)).catch(() => {});
     await page.Resize(kWidth, kHeight).catch(() => {});
     await page.Close();
+    if (reference) {
+      try {
+        assert.ok(await reference.There(), 'the reference page was left');
+      } finally {
+        await reference.Close();
+      }
+    }
   }
   const window = Math.min(60000, (seconds * 1000) / 3);
-  const keys = cdp ? ['heap', 'js'] : ['heap', 'rss'];
+  const keys = cdp ? ['heap', 'js'] : reference ? ['heap', 'rss', 'reference'] : ['heap', 'rss'];
   const first = Object.fromEntries(keys.map((k) => [k, Peak(samples, k, true, window)]));
   const last = Object.fromEntries(keys.map((k) => [k, Peak(samples, k, false, window)]));
   // The programs allocate nothing after start-up. A browser's own memory settles in its first
   // minute (compiled code, caches, the surfaces of the largest window yet), so it is held to
   // the first minute's peak, with some slack, only in a run that has a first and a last minute.
+  // In WebKit, what the reference page grew under the same input is the engine's, not the
+  // program's.
   assert.ok(last.heap <= first.heap, `${name}'s module heap grew from ${first.heap} to ${last.heap} bytes`);
-  if (seconds >= 180) {
-    for (const k of keys.slice(1)) {
-      assert.ok(last[k] <= first[k] * 1.25 + 4e6, `${name}'s ${k} grew from ${first[k]} to ${last[k]} bytes`);
-    }
+  if (judged) {
+    const k = keys[1];
+    const engines = reference ? Math.max(0, last.reference - first.reference) : 0;
+    assert.ok(last[k] <= first[k] * 1.25 + 4e6 + engines,
+              `${name}'s ${k} grew from ${first[k]} to ${last[k]} bytes` +
+              (reference ? `, the reference page's from ${first.reference} to ${last.reference}` : ''));
   }
   return { inputs, first, last };
 }
@@ -324,7 +410,8 @@ export function Describe(engine, name, { inputs, first, last }) {
   const kinds = Object.entries(inputs).map(([k, n]) => `${k} ${n}`).join(', ');
   const other = first.js !== undefined ? 'js' : 'rss';
   return `${engine} ${name}: ${total} inputs (${kinds}); module heap ${first.heap} -> ${last.heap} bytes; ` +
-         `${other === 'js' ? 'JS heap' : 'content RSS'} ${MiB(first[other])} -> ${MiB(last[other])}`;
+         `${other === 'js' ? 'JS heap' : 'content RSS'} ${MiB(first[other])} -> ${MiB(last[other])}` +
+         (first.reference !== undefined ? `, the reference page's ${MiB(first.reference)} -> ${MiB(last.reference)}` : '');
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {

@@ -4,11 +4,12 @@
 // as the soak samples them. Prints each rung's resident size at the first and the last minute
 // (or third of a shorter run).
 //   node tests/web/webkit_ladder.mjs [SECONDS [SEED]] [--rungs NAME,...] [--program NAME]
-//     [--collect] [--moves]
+//     [--collect] [--moves] [--key KEY]
 //     SECONDS of keys (default 240); the seed of the keys (default 2026); the rungs, by default
 //     blank,page,runtime,ended,running (--list names them all); the program (pen-plain);
 //     --collect: then every page makes garbage enough for many collections, and the resident
-//     size is sampled again; --moves: mouse moves to random points in place of the keys
+//     size is sampled again; --moves: mouse moves to random points in place of the keys; --key:
+//     that key alone (F11, say)
 //   PEN_SOAK_TRACE=1 prints every sample.
 // The pages come from build-web/site (scripts/web.sh --build), the drivers' packages from
 // tests/web's lock file (npm ci), as soak.sh prepares them.
@@ -22,28 +23,34 @@ import { ContentRss, Dice, kKeys, Peak } from './soak.mjs';
 
 const kSampleMs = 5000;
 
-// The smaller pages: the least that grows (pages/growth.html: input listeners and a module's
-// memory), each of its parts alone, and WebGL beside them.
+// The smaller pages: the reference page of the soak (pages/growth.html: input listeners, a
+// module's memory and a WebGL canvas), and its parts alone and in pairs. F11 sizes a page's canvas
+// 640 by 480 and back, as it does the program's window.
 const kGrowth = await readFile(join(import.meta.dirname, 'pages', 'growth.html'), 'utf8');
-const Cut = (html, pattern) => {
-  const cut = html.replace(pattern, '');
-  if (cut === html) throw new Error(`pages/growth.html has no ${pattern}`);
+const Without = (html, ...ids) => ids.reduce((page, id) => {
+  const cut = page.replace(new RegExp(`<script id="${id}">[^]*?</script>\n`), '');
+  if (cut === page) throw new Error(`pages/growth.html has no script ${id}`);
   return cut;
-};
-const kListenersAlone = Cut(kGrowth, /\n *window\.memory = .*;/);
-const kWebGl = '<canvas id="canvas" style="width: 100vw; height: 100vh; display: block"></canvas>\n<script>\n' +
-  '  const canvas = document.getElementById(\'canvas\');\n' +
-  '  canvas.width = innerWidth * devicePixelRatio;\n  canvas.height = innerHeight * devicePixelRatio;\n' +
-  '  const gl = canvas.getContext(\'webgl\', { antialias: false });\n' +
-  '  gl.clearColor(0, 0, 0, 1);\n  gl.clear(gl.COLOR_BUFFER_BIT);\n</script>\n</body>';
+}, html);
+const kF11 = `<script>
+  let filled = true;
+  addEventListener('keydown', (event) => {
+    if (event.key !== 'F11') return;
+    event.preventDefault();
+    filled = !filled;
+    if (filled) follow(innerWidth, innerHeight);
+    else follow(640, 480);
+  });
+</script>
+</body>`;
 const kSmallPages = {
-  blank: '<!doctype html>\n<html lang="en">\n<head>\n<meta charset="utf-8">\n<title>blank</title>\n</head>\n<body></body>\n</html>\n',
-  growth: kGrowth,
-  listeners: kListenersAlone,
-  wasm: Cut(kGrowth, /\n *for \(const type of [^]*?\n  \}/),
-  'growth-page': Cut(kGrowth, /initial: 256, maximum: 256/).replace('WebAssembly.Memory({ ', 'WebAssembly.Memory({ initial: 1, maximum: 1'),
-  webgl: Cut(Cut(kGrowth, /<script>[^]*<\/script>\n/), '</body>').replace('<body>', `<body style="margin: 0">\n${kWebGl}`),
-  'listeners-webgl': Cut(kListenersAlone, '</body>').replace('</script>\n', `</script>\n${kWebGl}`),
+  blank: Without(kGrowth, 'listeners', 'memory', 'webgl'),
+  growth: kGrowth.replace('</body>', kF11),
+  input: Without(kGrowth, 'webgl'),
+  listeners: Without(kGrowth, 'memory', 'webgl'),
+  wasm: Without(kGrowth, 'listeners', 'webgl'),
+  webgl: Without(kGrowth, 'listeners', 'memory').replace('</body>', kF11),
+  'listeners-webgl': Without(kGrowth, 'memory').replace('</body>', kF11),
 };
 
 // The program's page without its module.
@@ -53,31 +60,31 @@ const WithoutModule = (html, program) => html.replace(
 // Each rung: the page it opens (under the site) and what is done to it before the keys.
 const kRungs = {
   blank: {
-    what: 'an empty page',
+    what: 'a page with nothing but an empty canvas',
     path: () => 'ladder/blank.html',
   },
   growth: {
-    what: 'input listeners that do nothing and a WebAssembly memory of 16 MiB (pages/growth.html)',
+    what: 'the soak\'s reference page (pages/growth.html), F11 sizing its canvas',
     path: () => 'ladder/growth.html',
   },
+  input: {
+    what: 'its input listeners and memory',
+    path: () => 'ladder/input.html',
+  },
   listeners: {
-    what: 'the same listeners alone',
+    what: 'its input listeners alone',
     path: () => 'ladder/listeners.html',
   },
   wasm: {
-    what: 'the same memory alone',
+    what: 'its memory alone',
     path: () => 'ladder/wasm.html',
   },
-  'growth-page': {
-    what: 'the same listeners and a memory of one page (64 KiB)',
-    path: () => 'ladder/growth-page.html',
-  },
   webgl: {
-    what: 'a page-filling canvas with a WebGL context, cleared once',
+    what: 'its WebGL canvas alone, F11 sizing it',
     path: () => 'ladder/webgl.html',
   },
   'listeners-webgl': {
-    what: 'the same listeners and that canvas',
+    what: 'its input listeners and WebGL canvas, F11 sizing it',
     path: () => 'ladder/listeners-webgl.html',
   },
   page: {
@@ -122,7 +129,7 @@ async function LadderSite(program) {
 const MiB = (bytes) => (bytes / 1048576).toFixed(1);
 
 // seconds of the same keys on every rung's page, in step: { name: { first, last } } in bytes.
-export async function Ladder(names, { program = 'pen-plain', seconds = 240, seed = 2026, trace = false, collect = false, moves = false } = {}) {
+export async function Ladder(names, { program = 'pen-plain', seconds = 240, seed = 2026, trace = false, collect = false, moves = false, onlyKey = null } = {}) {
   const folder = await LadderSite(program);
   const rungs = names.map((name) => ({ name, ...kRungs[name], samples: [] }));
   try {
@@ -151,7 +158,7 @@ export async function Ladder(names, { program = 'pen-plain', seconds = 240, seed
         const [x, y] = [dice.Between(0, kWidth - 1), dice.Between(0, kHeight - 1)];
         await Promise.all(rungs.map((r) => r.page.Move(x, y)));
       } else {
-        const key = dice.Pick(kKeys);
+        const key = onlyKey ?? dice.Pick(kKeys);
         await Promise.all(rungs.map((r) => r.page.Key(key)));
       }
       ++keys;
@@ -206,13 +213,14 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
   }
   const names = Option('--rungs', 'blank,page,runtime,ended,running').split(',');
   const program = Option('--program', 'pen-plain');
+  const onlyKey = Option('--key', null);
   const Flag = (name) => args.includes(name) && Boolean(args.splice(args.indexOf(name), 1));
   const collect = Flag('--collect');
   const moves = Flag('--moves');
   for (const name of names) if (!kRungs[name]) throw new Error(`no rung ${name} (--list names them)`);
   const [seconds = 240, seed = 2026] = args.map(Number);
   console.log(`ladder: ${program}, ${seconds} s of keys, seed ${seed}, rungs ${names.join(', ')}`);
-  const { keys, rungs } = await Ladder(names, { program, seconds, seed, trace: Boolean(process.env.PEN_SOAK_TRACE), collect, moves });
+  const { keys, rungs } = await Ladder(names, { program, seconds, seed, trace: Boolean(process.env.PEN_SOAK_TRACE), collect, moves, onlyKey });
   console.log(`${keys} keys on each`);
   for (const [name, { what, first, last, collected }] of Object.entries(rungs)) {
     console.log(`${name} (${what}): ${MiB(first)} -> ${MiB(last)} MiB (${(last / first).toFixed(3)})` +
