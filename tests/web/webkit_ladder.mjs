@@ -129,7 +129,9 @@ async function LadderSite(program) {
 const MiB = (bytes) => (bytes / 1048576).toFixed(1);
 
 // seconds of the same keys on every rung's page, in step: { name: { first, last } } in bytes.
-export async function Ladder(names, { program = 'pen-plain', seconds = 240, seed = 2026, trace = false, collect = false, moves = false, onlyKey = null } = {}) {
+export async function Ladder(names, {
+  program = 'pen-plain', seconds = 240, seed = 2026, trace = false, collect = false, moves = false, onlyKey = null,
+} = {}) {
   const folder = await LadderSite(program);
   const rungs = names.map((name) => ({ name, ...kRungs[name], samples: [] }));
   try {
@@ -137,7 +139,8 @@ export async function Ladder(names, { program = 'pen-plain', seconds = 240, seed
       rung.engine = await LaunchEngine('webkit');
       rung.site = await ServeSite(rung.engine, folder);
       rung.page = await ProgramPage.Open(rung.engine, rung.site.url, program, {
-        waitForToolBar: !rung.path(program).startsWith('ladder/') && rung.name !== 'page', at: `${rung.site.url}/${rung.path(program)}`,
+        waitForToolBar: !rung.path(program).startsWith('ladder/') && rung.name !== 'page',
+        at: `${rung.site.url}/${rung.path(program)}`,
       });
       if (rung.Prepare) await rung.Prepare(rung.page);
     }));
@@ -178,6 +181,12 @@ export async function Ladder(names, { program = 'pen-plain', seconds = 240, seed
         await Promise.all(rungs.map(async (r) => { r.collected = await ContentRss(r.engine); }));
       }
       collected = true;
+    }
+    // A key a page did not refuse may have taken its browser elsewhere.
+    for (const r of rungs) {
+      const at = `${r.site.url}/${r.path(program)}`;
+      const now = await r.page.Evaluate(() => location.href);
+      if (now !== at) throw new Error(`the ${r.name} page went from ${at} to ${now}`);
     }
     const window = Math.min(60000, (seconds * 1000) / 3);
     return {
