@@ -6,7 +6,7 @@
 //   node tests/web/webkit_ladder.mjs [SECONDS [SEED]] [--rungs NAME,...] [--program NAME]
 //     [--collect] [--moves] [--key KEY]
 //     SECONDS of keys (default 240); the seed of the keys (default 2026); the rungs, by default
-//     blank,page,runtime,ended,running (--list names them all); the program (pen-plain);
+//     blank,page,runtime,ended,running,input (--list names them all); the program (pen-plain);
 //     --collect: then every page makes garbage enough for many collections, and the resident
 //     size is sampled again; --moves: mouse moves to random points in place of the keys; --key:
 //     that key alone (F11, say)
@@ -18,8 +18,16 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { kHeight, kSite, kWidth, LaunchEngine, ProgramPage, ServeSite, Sleep } from './harness.mjs';
-import { ContentRss, Dice, kKeys, Peak } from './soak.mjs';
+
+// The help before the tests' modules, which read the build as they load.
+const kMain = process.argv[1] === fileURLToPath(import.meta.url);
+if (kMain && (process.argv.includes('--help') || process.argv.includes('-h'))) {
+  const text = await readFile(new URL(import.meta.url), 'utf8');
+  console.log(text.slice(0, text.indexOf('\nimport')).replace(/^\/\/ ?/gm, ''));
+  process.exit(0);
+}
+const { kHeight, kSite, kWidth, LaunchEngine, ProgramPage, ServeSite, Sleep } = await import('./harness.mjs');
+const { ContentRss, Dice, kKeys, Peak } = await import('./soak.mjs');
 
 const kSampleMs = 5000;
 
@@ -205,22 +213,17 @@ export async function Ladder(names, {
   }
 }
 
-if (process.argv[1] === fileURLToPath(import.meta.url)) {
+if (kMain) {
   const args = process.argv.slice(2);
   const Option = (name, fallback) => {
     const at = args.indexOf(name);
     return at < 0 ? fallback : args.splice(at, 2)[1];
   };
-  if (args.includes('--help') || args.includes('-h')) {
-    const text = await readFile(new URL(import.meta.url), 'utf8');
-    console.log(text.slice(0, text.indexOf('\nimport')).replace(/^\/\/ ?/gm, ''));
-    process.exit(0);
-  }
   if (args.includes('--list')) {
     for (const [name, { what }] of Object.entries(kRungs)) console.log(`${name}: ${what}`);
     process.exit(0);
   }
-  const names = Option('--rungs', 'blank,page,runtime,ended,running').split(',');
+  const names = Option('--rungs', 'blank,page,runtime,ended,running,input').split(',');
   const program = Option('--program', 'pen-plain');
   const onlyKey = Option('--key', null);
   const Flag = (name) => args.includes(name) && Boolean(args.splice(args.indexOf(name), 1));
