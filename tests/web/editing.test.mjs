@@ -30,6 +30,20 @@ async function CloseQuietly(page) {
   await page.Close();
 }
 
+// The input listeners left on the window, the document and the canvas, as "target type".
+async function InputListeners(page) {
+  const kInput = /^(key|pointer(?!lock)|mouse|touch|wheel)/;
+  const cdp = await page.page.createCDPSession();
+  const found = [];
+  for (const target of ['window', 'document', 'document.getElementById("canvas")']) {
+    const { result } = await cdp.send('Runtime.evaluate', { expression: target });
+    const { listeners } = await cdp.send('DOMDebugger.getEventListeners', { objectId: result.objectId });
+    found.push(...listeners.filter((l) => kInput.test(l.type)).map((l) => `${target} ${l.type}`));
+  }
+  await cdp.detach();
+  return found;
+}
+
 for (const engine of kEngines) {
   describe(engine, () => {
     const env = WithEngineAndSite(engine);
@@ -192,6 +206,9 @@ for (const engine of kEngines) {
           await page.Key('F11');
           await page.ClickElement('#toggle-window').catch(() => {});
           assert.deepEqual(await page.CanvasSize(), size);
+          // Nor does the page listen for input any more (WebKit keeps what each event handed to a
+          // listener holds): the DevTools protocol lists the listeners.
+          if (engine === 'chromium') assert.deepEqual(await InputListeners(page), []);
           await CloseQuietly(page);
         });
 

@@ -16,16 +16,13 @@
 #     waits for a frame of SwiftShader under load)
 #   firefox (web content processes)  plain 677 inputs 578.7 -> 582.3 MiB, rays 684 587.7 ->
 #     590.5, jitter 822 592.0 -> 595.1, cycle 1057 593.4 -> 594.2, echo 405 585.6 -> 588.3
-#   webkit (web content processes)  plain 364 -> 473 MiB, failed (more than a quarter up);
-#     rays, jitter, cycle and echo ended early, the driver refusing a pointer move as outside
-#     a page it had just measured (MoveTargetOutOfBoundsError, rays at step 3048 on 492x664;
-#     in short runs 2 of 6 did the same, each the step after a resize).
-#     The frames alone leave the process flat (a path of 40 nodes, no input, 80 s); what grows
-#     it is the driver's key presses, 0.3 to 1 MiB/s, the same with the program's key
-#     listeners and the page's controls gone, and after End, when nothing of the program runs
-#     on a key; a page of the same WebGL calls per frame, or the page without the program,
-#     stays flat under the same keys. Before the frames were held for the animation frame the
-#     same seed grew plain 745 -> 2529 MiB in three minutes, against 372 -> 482 now.
+#   webkit (web content processes, beside the reference page's in a WebKit of its own; load 45
+#     to 90)  plain 4025 inputs 366.7 -> 426.4 MiB (reference 337.4 -> 452.7), rays 4238
+#     479.8 -> 446.8 (349.8 -> 477.9), jitter 3831 468.5 -> 599.2 (342.3 -> 440.6), cycle 6963
+#     633.1 -> 591.2 (361.3 -> 511.2), echo 3266 576.3 -> 533.1 (337.4 -> 413.5). The engine
+#     grows under input wherever a script listens for it beside a module's memory, and as a
+#     WebGL canvas changes size; webkit_ladder.mjs and docs/browser.md show it, and the
+#     reference page's growth is taken off before the slack (jitter passes only so).
 #   PEN_SOAK_TRACE=1 prints every five-second sample with the inputs sent so far.
 # The checkpoints against the desktop (after 21, 37 and 43 steps): pen-plain 9217, 14363 and
 # 14367 pixels differ, all near lines, blocks at most 3.0 levels apart (Firefox); pen-rays
