@@ -1,6 +1,7 @@
 # The programs' manual page as the install writes it, from the real README and template: its
 # KEYS AND MOUSE section must hold the table's rows; and a README whose keys heading has been
-# renamed must stop the page being written rather than leave the section empty.
+# renamed, or whose section has lost its table, must stop the page being written rather than
+# leave the section empty or without the keys.
 #   cmake -DSOURCE_DIR=... -DWORK_DIR=... -P man_keys_test.cmake
 set(script ${SOURCE_DIR}/packaging/make_man_page.cmake)
 set(template ${SOURCE_DIR}/packaging/man/program.1.in)
@@ -27,15 +28,24 @@ if(NOT section MATCHES "\\.TP\n\\\\&F11\n\\\\&leave or re-enter full screen\n")
   message(FATAL_ERROR "KEYS AND MOUSE has no F11 row:\n${section}")
 endif()
 
+# A README whose section cannot give the table must stop the page being written, with a failure
+# that names the section: its heading renamed, or its table gone and only the prose left.
 file(READ ${SOURCE_DIR}/README.md readme)
 string(REPLACE "## Keys and mouse\n" "## Keys and the mouse\n" renamed "${readme}")
-file(WRITE ${WORK_DIR}/README.md "${renamed}")
-write_page(${WORK_DIR}/README.md ${WORK_DIR}/renamed.1 renamed_written)
-if(renamed_written EQUAL 0 OR EXISTS ${WORK_DIR}/renamed.1.gz)
-  message(FATAL_ERROR "a README without '## Keys and mouse' still made a page")
+string(REGEX REPLACE "\n\\|[^\n]*" "" prose "${readme}")
+if(prose MATCHES "\n\\|" OR NOT prose MATCHES "## Keys and mouse\n")
+  message(FATAL_ERROR "the prose-only README still has a table, or lost its heading")
 endif()
-# CMake wraps a message at a width of its own, so the words may be split over lines.
-string(REGEX REPLACE "[ \n]+" " " renamed_written_errors "${renamed_written_errors}")
-if(NOT renamed_written_errors MATCHES "Keys and mouse")
-  message(FATAL_ERROR "the failure does not name the missing section: ${renamed_written_errors}")
-endif()
+foreach(case renamed prose)
+  file(WRITE ${WORK_DIR}/${case}/README.md "${${case}}")
+  write_page(${WORK_DIR}/${case}/README.md ${WORK_DIR}/${case}.1 ${case}_written)
+  if(${case}_written EQUAL 0 OR EXISTS ${WORK_DIR}/${case}.1.gz)
+    message(FATAL_ERROR "a README with its keys section ${case} still made a page")
+  endif()
+  # CMake wraps a message at a width of its own, so the words may be split over lines.
+  string(REGEX REPLACE "[ \n]+" " " errors "${${case}_written_errors}")
+  if(NOT errors MATCHES "no table under '## Keys and mouse'")
+    message(FATAL_ERROR "the failure for a README with its keys section ${case} does not name the "
+                        "missing table: ${errors}")
+  endif()
+endforeach()

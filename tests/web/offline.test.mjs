@@ -87,6 +87,15 @@ async function Site() {
   };
 }
 
+// The names of the caches kept, read without opening any: opening a cache by a name read a moment
+// before makes it again, empty, should the worker have dropped it meanwhile (on a loaded machine
+// the worker's drop often falls between the two), and the old build would then stay for good.
+const Names = (page) => page.Evaluate(async () => {
+  await navigator.serviceWorker.ready;
+  return (await caches.keys()).sort();
+});
+
+// What each cache holds; only while no worker drops one.
 const Kept = (page) => page.Evaluate(async () => {
   await navigator.serviceWorker.ready;
   return Promise.all((await caches.keys()).map(async (name) => ({
@@ -97,7 +106,6 @@ const Kept = (page) => page.Evaluate(async () => {
 test('a visited program starts again with the server gone, and its new build replaces only its own kept copy', async () => {
   const [name, other] = kPrograms;
   const site = await Site();
-  const Names = async (page) => (await Kept(page)).map((c) => c.name).sort();
   try {
     // Another program of the site kept first: the new build of the first is to leave it alone.
     const otherPage = await ProgramPage.Open(env.browser, site.url, other);

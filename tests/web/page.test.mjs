@@ -1,5 +1,5 @@
-// The pages around the programs, in each engine: the index page, and the browser's own full
-// screen.
+// The pages around the programs, in each engine: the index page, the keys the page's controls
+// name, and the browser's own full screen.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
@@ -9,6 +9,14 @@ async function AssertQuiet(page) {
   const { console, errors } = await page.Messages();
   assert.deepEqual(errors, []);
   assert.deepEqual(UnexpectedConsole(console), []);
+}
+
+// What the desktop's GLUT hands a program for a key, by the key's standard value (as
+// KeyboardEvent.key names it): a character, or a special key. A letter is its key, unshifted.
+function DesktopKey(value) {
+  const named = { Backspace: 'key 8', Enter: 'key 13', Escape: 'key 27', Delete: 'key 127', F11: 'special 11' };
+  if (named[value]) return named[value];
+  return value.length === 1 ? `key ${value.toLowerCase().charCodeAt(0)}` : `no key ${value}`;
 }
 
 for (const engine of kEngines) {
@@ -36,6 +44,32 @@ for (const engine of kEngines) {
       await page.WaitForToolBar();
       assert.match(await page.Evaluate(Description), new RegExp(`^${last} shows .* One of five small programs`));
       await AssertQuiet(page);
+      await page.Close();
+    });
+
+    test('each control\'s aria-keyshortcuts names, as a standard key value, the key it hands the program', async () => {
+      const page = await ProgramPage.Open(env.engine, env.site.url, kPrograms[0]);
+      // What the controls hand on is kept here, and reaches the program no more (End would end it).
+      const named = await page.Evaluate(() => {
+        window.handed = [];
+        Module.pressKey = (key) => window.handed.push(`key ${key}`);
+        Module.pressSpecialKey = (key) => window.handed.push(`special ${key}`);
+        window.pressed = [];
+        window.addEventListener('keydown', (event) => window.pressed.push(event.key), true);
+        return [...document.querySelectorAll('#controls [aria-keyshortcuts]')].map((e) => ({
+          id: e.id, shortcut: e.getAttribute('aria-keyshortcuts'),
+        }));
+      });
+      assert.deepEqual(named.map((c) => c.id), ['delete', 'close-path', 'toggle-window', 'end']);
+      for (const { id, shortcut } of named) {
+        await page.ClickElement(`#${id}`);
+        const handed = await page.Evaluate(() => window.handed.splice(0));
+        assert.deepEqual(handed, [DesktopKey(shortcut)], `#${id} names ${shortcut} and hands the program ${handed}`);
+        // The browser's own name for the key is the one written: the driver presses it by that name.
+        await page.Key(shortcut).catch((error) => assert.fail(`#${id}'s ${shortcut} is no key the driver knows: ${error}`));
+        const pressed = await page.Evaluate(() => window.pressed.splice(0));
+        assert.deepEqual(pressed.map((key) => key.toLowerCase()), [shortcut.toLowerCase()], `#${id} names ${shortcut}`);
+      }
       await page.Close();
     });
 

@@ -258,8 +258,10 @@ async function Settled(page, state) {
   try {
     await page.WaitFor(`the page as ${state}`, async () => state.Shows((layout = await Layout(page))));
   } catch (error) {
-    const { width, height, fullScreen, canvas } = layout ?? {};
-    error.message += ` (${fullScreen ? 'full screen' : 'windowed'} ${width}x${height}, canvas ${canvas?.width}x${canvas?.height})`;
+    if (layout) {
+      const { width, height, fullScreen, canvas } = layout;
+      error.message += ` (${fullScreen ? 'full screen' : 'windowed'} ${width}x${height}, canvas ${canvas.width}x${canvas.height})`;
+    }
     throw error;
   }
   return layout;
