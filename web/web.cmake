@@ -11,15 +11,17 @@ set(PEN_ICON_MAKER "" CACHE FILEPATH "A native make-icons, to draw the pictures 
 set(PEN_MENU_ICONS "" CACHE PATH "A native build's menu icons, for programs without a picture")
 
 set(PEN_WEB_DIR ${CMAKE_SOURCE_DIR}/core/platform/web)
-add_library(pen-web STATIC ${PEN_WEB_DIR}/batch.cpp ${PEN_WEB_DIR}/gl_bridge.cpp ${PEN_WEB_DIR}/glut_bridge.cpp
+add_library(pen-web STATIC ${PEN_WEB_DIR}/batch.cpp ${PEN_WEB_DIR}/frames.cpp
+                           ${PEN_WEB_DIR}/gl_bridge.cpp ${PEN_WEB_DIR}/glut_bridge.cpp
                            ${PEN_WEB_DIR}/heap.cpp ${PEN_WEB_DIR}/kept_state.cpp
-                           ${PEN_WEB_DIR}/message_box.cpp
+                           ${PEN_WEB_DIR}/message_box.cpp ${PEN_WEB_DIR}/webgl_output.cpp
                            ${PEN_WEB_DIR}/window.cpp)
 target_include_directories(pen-web BEFORE PUBLIC ${PEN_WEB_DIR})
 target_include_directories(pen-web PUBLIC ${CMAKE_SOURCE_DIR}/core)
 
 # ASYNCIFY lets the Error box wait for its answer; only direct calls lead to it, so indirect
 # calls are left uninstrumented. The pictures are fetched into the file system by the page.
+# The functions exported besides main are the page's calls into the module, page_calls.h.
 set(PEN_WEB_LINK_OPTIONS
   -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sFORCE_FILESYSTEM=1
   "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency]"

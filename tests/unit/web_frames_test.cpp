@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/web/batch.h"
+#include "platform/web/frames.h"
 
 namespace {
 

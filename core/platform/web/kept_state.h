@@ -1,7 +1,7 @@
 // What WebGL holds for the programs that a lost context takes with it, kept on this side so that
 // a restored context is given all of it again: the capabilities the programs enable (mostly
 // once, at start), and every texture under the name the program holds. The other settings a
-// frame depends on are the Frames' (batch.h), which send them again after a restore.
+// frame depends on are the Frames' (frames.h), which send them again after a restore.
 //
 // The program's texture names are this table's, not WebGL's: a name asked for while the context
 // is away must still be a real one, and after a restore the WebGL objects behind the old names

@@ -11,7 +11,6 @@ constexpr int kPadding = 16;
 constexpr int kButtonWidth = 80;
 constexpr int kButtonMargin = 6;  // above and below the label
 constexpr int kMinBoxWidth = 220;
-constexpr int kButtonBorder = 1;
 
 }  // namespace
 
@@ -37,7 +36,7 @@ BoxLayout LayOutBox(const BoxText& text, const BoxArea& area) {
     box.y = area.y + (area.height - box.height) / 2;
     box.buttonX = (box.width - box.buttonWidth) / 2;
     box.buttonY = box.height - box.padding - box.buttonHeight;
-    const int inside = 2 * kButtonBorder;
+    const int inside = 2 * kBoxButtonBorder;
     box.labelX = (box.buttonWidth - inside - text.labelWidth) / 2;
     box.labelBaseline = (box.buttonHeight - inside - text.lineHeight) / 2 + text.ascent;
     return box;

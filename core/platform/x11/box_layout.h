@@ -25,6 +25,9 @@ struct BoxArea {
     int height;
 };
 
+// The button's border, in pixels at any resolution.
+constexpr int kBoxButtonBorder = 1;
+
 struct BoxLayout {
     // The box on the root.
     int x;
@@ -35,7 +38,7 @@ struct BoxLayout {
     int padding;
     int textWidth;
     int textHeight;
-    // The button in the box, its one-pixel border included in its size.
+    // The button in the box, its border included in its size.
     int buttonX;
     int buttonY;
     int buttonWidth;

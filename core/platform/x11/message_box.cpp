@@ -36,6 +36,9 @@ constexpr char kButtonWindowName[] = "OK";
 constexpr char kButtonLabel[] = "OK";
 constexpr char kResourceName[] = "pen-message-box";
 constexpr char kResourceClass[] = "PenMessageBox";
+// The formats of properties: 8-bit items for text, 32-bit ones for atoms, numbers and messages.
+constexpr int kTextFormat = 8;
+constexpr int kLongFormat = 32;
 
 int QuietErrorHandler(Display*, XErrorEvent*) {
     return 0;
@@ -127,8 +130,8 @@ unsigned long NamedPixel(Display* display, const char* name, unsigned long fallb
 
 void SetNames(Display* display, Window window, const Atoms& atoms, const char* name) {
     XStoreName(display, window, name);
-    XChangeProperty(display, window, atoms.netWmName, atoms.utf8String, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(name),
+    XChangeProperty(display, window, atoms.netWmName, atoms.utf8String, kTextFormat,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(name),
                     static_cast<int>(std::strlen(name)));
 }
 
@@ -204,10 +207,10 @@ private:
                               CWBackPixel | CWEventMask, &attributes);
         attributes.event_mask =
             ExposureMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask;
-        button_ =
-            XCreateWindow(display_, box_, box.buttonX, box.buttonY, box.buttonWidth - 2,
-                          box.buttonHeight - 2, 1, CopyFromParent, InputOutput, CopyFromParent,
-                          CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
+        button_ = XCreateWindow(
+            display_, box_, box.buttonX, box.buttonY, box.buttonWidth - 2 * kBoxButtonBorder,
+            box.buttonHeight - 2 * kBoxButtonBorder, kBoxButtonBorder, CopyFromParent, InputOutput,
+            CopyFromParent, CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
         SetNames(display_, text_, atoms_, kTextWindowName);
         SetNames(display_, button_, atoms_, kButtonWindowName);
         XMapWindow(display_, text_);
@@ -259,21 +262,25 @@ private:
         if (owner_ != None) XSetTransientForHint(display_, box_, owner_);
         Atom protocols[] = {atoms_.wmDeleteWindow};
         XSetWMProtocols(display_, box_, protocols, 1);
-        XChangeProperty(display_, box_, atoms_.netWmWindowType, XA_ATOM, 32, PropModeReplace,
+        XChangeProperty(display_, box_, atoms_.netWmWindowType, XA_ATOM, kLongFormat,
+                        PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&atoms_.netWmWindowTypeDialog), 1);
-        XChangeProperty(display_, box_, atoms_.netWmState, XA_ATOM, 32, PropModeReplace,
+        XChangeProperty(display_, box_, atoms_.netWmState, XA_ATOM, kLongFormat, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&atoms_.netWmStateModal), 1);
         // A box that could be minimised or resized would leave the program blocked behind
         // nothing visible: offer only moving and closing.
         enum : unsigned long { kFunctions = 1, kDecorations = 2 };
         enum : unsigned long { kMove = 4, kClose = 32 };
         enum : unsigned long { kBorder = 2, kTitle = 8, kMenu = 16 };
-        unsigned long motifHints[5] = {kFunctions | kDecorations, kMove | kClose,
-                                       kBorder | kTitle | kMenu, 0, 0};
-        XChangeProperty(display_, box_, atoms_.motifWmHints, atoms_.motifWmHints, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(motifHints), 5);
+        // Flags, functions, decorations, input mode and status.
+        constexpr int kMotifHintsLength = 5;
+        unsigned long motifHints[kMotifHintsLength] = {kFunctions | kDecorations, kMove | kClose,
+                                                       kBorder | kTitle | kMenu, 0, 0};
+        XChangeProperty(display_, box_, atoms_.motifWmHints, atoms_.motifWmHints, kLongFormat,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(motifHints),
+                        kMotifHintsLength);
         long pid = static_cast<long>(getpid());
-        XChangeProperty(display_, box_, atoms_.netWmPid, XA_CARDINAL, 32, PropModeReplace,
+        XChangeProperty(display_, box_, atoms_.netWmPid, XA_CARDINAL, kLongFormat, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&pid), 1);
     }
 
@@ -338,7 +345,7 @@ private:
             case ClientMessage:
                 if (event.xclient.window == box_ &&
                     event.xclient.message_type == atoms_.wmProtocols &&
-                    event.xclient.format == 32 &&
+                    event.xclient.format == kLongFormat &&
                     static_cast<Atom>(event.xclient.data.l[0]) == atoms_.wmDeleteWindow) {
                     done_ = true;
                 }
@@ -349,7 +356,8 @@ private:
     }
 
     bool InsideButton(int x, int y) const {
-        return x >= 0 && y >= 0 && x < layout_.buttonWidth - 2 && y < layout_.buttonHeight - 2;
+        return x >= 0 && y >= 0 && x < layout_.buttonWidth - 2 * kBoxButtonBorder &&
+               y < layout_.buttonHeight - 2 * kBoxButtonBorder;
     }
 
     void SetButtonDown(bool down) {

@@ -18,6 +18,10 @@ Window gShownWithIdentity = None;
 // Whether the window has been announced; later maps are none of this file's business.
 bool gAnnounced = false;
 
+// The two seconds WaitUntilLetGo gives a manager, as checks this far apart.
+constexpr int kLetGoChecks = 200;
+constexpr useconds_t kLetGoCheckMicroseconds = 10000;
+
 void PutIdentity(Display* display, Window window) {
     XClassHint hint;
     hint.res_name = const_cast<char*>(kWindowIdentity.instance);
@@ -33,7 +37,7 @@ void PutIdentity(Display* display, Window window) {
 // manager it is let go at once; a manager gets about two seconds.
 void WaitUntilLetGo(Display* display, Window window) {
     Atom wmState = XInternAtom(display, "WM_STATE", False);
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    for (int check = 0; check < kLetGoChecks; ++check) {
         XSync(display, False);
         std::vector<unsigned long> state;
         bool held = ReadLongs(display, window, wmState, wmState, &state, 1) && !state.empty() &&
@@ -46,7 +50,7 @@ void WaitUntilLetGo(Display* display, Window window) {
             XQueryTree(display, window, &root, &parent, &children, &count) && parent == root;
         if (children != nullptr) XFree(children);
         if (!held && onRoot) return;
-        usleep(10000);
+        usleep(kLetGoCheckMicroseconds);
     }
 }
 
