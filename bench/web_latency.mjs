@@ -6,12 +6,15 @@
 // tool presses a new node at the window's centre and its handle is dragged back and forth
 // between two spots, as a hand pulls one out. The floor, in the same rounds, is
 // latency_floor.html, a page drawing a square at the last pointermove in its animation frame.
-// A frame shows a spot when the 9 by 9 pixels about it are lit and those about the other spot
-// are dark.
-//   node bench/web_latency.mjs [NAME:NODES...]          pen-plain:3 pen-plain:2000 by default
+// A frame shows a spot when a pixel of the 9 by 9 about it is lit (the handle's end, the
+// floor's square) and none about the other spot is.
+//   node bench/web_latency.mjs [--before SITE] [NAME:NODES...]    pen-plain:3 pen-plain:2000 by default
+// With --before SITE, another build's program pages (built with PEN_WEB_BENCH=ON) take their turn
+// in every round too.
 // Environment: PEN_WEB_LATENCY_ROUNDS (3) rounds, each of every case and the floor;
 // PEN_WEB_LATENCY_MOVES (12) moves in each.
 import { inflateSync } from 'node:zlib';
+import { writeFileSync } from 'node:fs';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 
@@ -28,10 +31,13 @@ const kResultDeadlineMs = 600000;
 const kPress = [kWidth / 2, kHeight / 2];
 const kSpots = [[kWidth / 2, kHeight / 2 - 100], [kWidth / 2 - 100, kHeight / 2 - 100]];
 const kBox = 4;  // the half side of the box looked at
-const kLit = 64;
+const kLit = 150;
 
-const cases = process.argv.length > 2
-  ? process.argv.slice(2).map((arg) => arg.split(':'))
+const args = process.argv.slice(2);
+const beforeAt = args.indexOf('--before');
+const kBefore = beforeAt < 0 ? null : args.splice(beforeAt, 2)[1];
+const cases = args.length > 0
+  ? args.map((arg) => arg.split(':'))
   : [['pen-plain', '3'], ['pen-plain', '2000']];
 
 const Now = () => performance.timeOrigin + performance.now();
@@ -81,11 +87,13 @@ function DecodePng(png) {
   return { width, height, channels, pixels };
 }
 
+// Whether a pixel of the box about (x, y) is bright in red and green: the handle's yellow end or
+// the floor's white square, and none of the path's fills and lines.
 function Lit(image, [x, y]) {
   for (let yy = y - kBox; yy <= y + kBox; ++yy)
     for (let xx = x - kBox; xx <= x + kBox; ++xx) {
       const at = (yy * image.width + xx) * image.channels;
-      for (let k = 0; k < Math.min(3, image.channels); ++k) if (image.pixels[at + k] > kLit) return true;
+      if (Math.min(image.pixels[at], image.pixels[at + 1]) > kLit) return true;
     }
   return false;
 }
@@ -128,6 +136,7 @@ async function TimeMoves(page) {
         const frame = frames.shift();
         if (frame.shownAt < sentAt) continue;
         const image = DecodePng(Buffer.from(frame.data, 'base64'));
+        if (process.env.PEN_WEB_LATENCY_FRAME) writeFileSync(process.env.PEN_WEB_LATENCY_FRAME, Buffer.from(frame.data, 'base64'));
         if (Lit(image, to) && !Lit(image, from)) shown = frame.shownAt;
       }
       times.push(shown - sentAt);
@@ -160,7 +169,7 @@ async function Measure(engine, url, ready, press) {
       await tab.page.mouse.move(...kPress);
       await tab.page.mouse.down();
     }
-    const times = await TimeMoves(tab.page);
+    const times = await TimeMoves(tab.page).catch((e) => { throw new Error(`${url}: ${e.message}`); });
     if (press) await tab.page.mouse.up();
     return { times, frameMs: result.frameMs };
   } finally {
@@ -173,6 +182,8 @@ const Load = async () => (await run('uptime')).stdout.trim().replace(/.*load ave
 
 const engine = await LaunchEngine('chromium');
 const { server, url } = await ServeSite(engine);
+const before = kBefore ? await ServeSite(engine, kBefore) : null;
+const builds = before ? [['before ', before.url], ['', url]] : [['', url]];
 const results = new Map();
 const loads = [await Load()];
 const Add = (key, measured) => {
@@ -184,14 +195,18 @@ try {
   for (let round = 0; round < kRounds; ++round) {
     Add('floor', await Measure(engine, `${url}/latency_floor.html`, () => window.floorReady, false));
     for (const [name, nodes] of cases) {
-      Add(`${name}:${nodes}`, await Measure(engine, `${url}/${name}/bench.html?nodes=${nodes}&latency=1`,
-                                            () => window.Module && Module.benchResult, true));
+      for (const [label, site] of round % 2 === 0 ? builds : [...builds].reverse()) {
+        Add(`${label}${name}:${nodes}`,
+            await Measure(engine, `${site}/${name}/bench.html?nodes=${nodes}&latency=1`,
+                          () => window.Module && Module.benchResult, true));
+      }
     }
     loads.push(await Load());
   }
 } finally {
   await engine.Close();
   server.close();
+  before?.server.close();
 }
 
 const floor = results.get('floor');
@@ -203,11 +218,11 @@ console.log('| Case | Moves | Median (ms) | p95 (ms) | Frame (ms) | Median / flo
 console.log('|---|---|---|---|---|---|---|');
 console.log(`| floor page | ${floor.times.length} | ${floorMedian.toFixed(1)} | ` +
             `${Percentile(floor.times, 0.95).toFixed(1)} | | 1.00 | |`);
-for (const [name, nodes] of cases) {
-  const r = results.get(`${name}:${nodes}`);
+for (const [name, nodes] of cases) for (const [label] of builds) {
+  const r = results.get(`${label}${name}:${nodes}`);
   const median = Percentile(r.times, 0.5);
   const frame = Percentile(r.frames, 0.5);
-  console.log(`| ${name} ${nodes} nodes | ${r.times.length} | ${median.toFixed(1)} | ` +
+  console.log(`| ${label}${name} ${nodes} nodes | ${r.times.length} | ${median.toFixed(1)} | ` +
               `${Percentile(r.times, 0.95).toFixed(1)} | ${frame.toFixed(1)} | ` +
               `${(median / floorMedian).toFixed(2)} | ${(median / frame).toFixed(2)} |`);
 }
