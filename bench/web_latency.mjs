@@ -10,7 +10,8 @@
 // floor's square) and none about the other spot is.
 //   node bench/web_latency.mjs [--before SITE] [NAME:NODES...]    pen-plain:3 pen-plain:2000 by default
 // With --before SITE, another build's program pages (built with PEN_WEB_BENCH=ON) take their turn
-// in every round too.
+// in every round too; --desynchronized adds the floor page on a low-latency context; --window runs
+// Chromium with a window on a private Xvfb rather than headless.
 // Environment: PEN_WEB_LATENCY_ROUNDS (3) rounds, each of every case and the floor;
 // PEN_WEB_LATENCY_MOVES (12) moves in each.
 import { inflateSync } from 'node:zlib';
@@ -36,6 +37,9 @@ const kLit = 150;
 const args = process.argv.slice(2);
 const beforeAt = args.indexOf('--before');
 const kBefore = beforeAt < 0 ? null : args.splice(beforeAt, 2)[1];
+const Flag = (name) => args.includes(name) && args.splice(args.indexOf(name), 1).length > 0;
+const kWindow = Flag('--window');
+const kDesynchronized = Flag('--desynchronized');
 const cases = args.length > 0
   ? args.map((arg) => arg.split(':'))
   : [['pen-plain', '3'], ['pen-plain', '2000']];
@@ -180,7 +184,7 @@ async function Measure(engine, url, ready, press) {
 const run = promisify(execFile);
 const Load = async () => (await run('uptime')).stdout.trim().replace(/.*load average: /, '');
 
-const engine = await LaunchEngine('chromium');
+const engine = await LaunchEngine('chromium', { window: kWindow });
 const { server, url } = await ServeSite(engine);
 const before = kBefore ? await ServeSite(engine, kBefore) : null;
 const builds = before ? [['before ', before.url], ['', url]] : [['', url]];
@@ -194,6 +198,10 @@ const Add = (key, measured) => {
 try {
   for (let round = 0; round < kRounds; ++round) {
     Add('floor', await Measure(engine, `${url}/latency_floor.html`, () => window.floorReady, false));
+    if (kDesynchronized) {
+      Add('desynchronized floor', await Measure(engine, `${url}/latency_floor.html?desynchronized=1`,
+                                                () => window.floorReady, false));
+    }
     for (const [name, nodes] of cases) {
       for (const [label, site] of round % 2 === 0 ? builds : [...builds].reverse()) {
         Add(`${label}${name}:${nodes}`,
@@ -211,13 +219,18 @@ try {
 
 const floor = results.get('floor');
 const floorMedian = Percentile(floor.times, 0.5);
-console.log(`chromium: ${kRounds} rounds of ${kMoves} moves a case; move sent to the first ` +
+console.log(`chromium${kWindow ? ' with a window' : ' headless'}: ${kRounds} rounds of ${kMoves} moves a case; move sent to the first ` +
             'screencast frame showing it; ratios of medians in the same rounds.');
 console.log(`Load (1, 5, 15 min) at the start and after each round: ${loads.join(' | ')}`);
 console.log('| Case | Moves | Median (ms) | p95 (ms) | Frame (ms) | Median / floor | Median / frame |');
 console.log('|---|---|---|---|---|---|---|');
 console.log(`| floor page | ${floor.times.length} | ${floorMedian.toFixed(1)} | ` +
             `${Percentile(floor.times, 0.95).toFixed(1)} | | 1.00 | |`);
+if (kDesynchronized) {
+  const d = results.get('desynchronized floor').times;
+  console.log(`| floor page, desynchronized | ${d.length} | ${Percentile(d, 0.5).toFixed(1)} | ` +
+              `${Percentile(d, 0.95).toFixed(1)} | | ${(Percentile(d, 0.5) / floorMedian).toFixed(2)} | |`);
+}
 for (const [name, nodes] of cases) for (const [label] of builds) {
   const r = results.get(`${label}${name}:${nodes}`);
   const median = Percentile(r.times, 0.5);

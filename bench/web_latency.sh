@@ -12,6 +12,8 @@
 #   bench/web_latency.sh                      pen-plain:3 pen-plain:2000
 #   bench/web_latency.sh pen-echo:100         other cases, NAME:NODES
 #   bench/web_latency.sh --before OTHER/build-web/site   another build's pages in the same rounds
+#   bench/web_latency.sh --desynchronized     the floor on a low-latency context beside
+#   bench/web_latency.sh --window             Chromium with a window on a private Xvfb
 # PEN_WEB_LATENCY_ROUNDS (3) rounds of PEN_WEB_LATENCY_MOVES (12) moves a case. A benchmark, not
 # a test: run it on a quiet machine.
 set -euo pipefail
