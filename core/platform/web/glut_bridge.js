@@ -159,10 +159,31 @@ mergeInto(LibraryManager.library, {
     },
 
     frameWork: function() {
+      var interval = PenWeb.frameTime - PenWeb.lastFrameTime;
+      PenWeb.lastFrameTime = PenWeb.frameTime;
+      if (interval > 0 && interval < PenWeb.paintInterval) PenWeb.paintInterval = interval;
+      var ticks = PenWeb.ticks;
       PenWeb.runTimers(PenWeb.frameTime);
       if (ABORT) return;
       if (Module.ctx) _PenWebPaint();
       if ((window.devicePixelRatio || 1) !== PenWeb.ratio) PenWeb.layout();
+      if (PenWeb.ticks !== ticks && interval > PenWeb.slowFrame * PenWeb.paintInterval) {
+        PenWeb.waitForDrawing();
+      }
+    },
+
+    // Frames slower than the screen's paints are waited for before the next animation frame,
+    // by a pixel read back, which returns once the browser's GPU side has drawn the frame. The
+    // browser would otherwise begin the next animation frame while it still draws this one, and
+    // the frame the next tick sends would queue behind it, to be shown a whole frame after the
+    // input it was drawn for. Frames at the screen's rate are not waited for: nothing queues.
+    lastFrameTime: -1,
+    paintInterval: Infinity,  // the shortest between animation frames so far: the screen's
+    slowFrame: 1.5,
+    pixel: new Uint8Array(4),
+    waitForDrawing: function() {
+      var gl = Module.ctx;
+      gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, PenWeb.pixel);
     },
 
     // A frame the program completes inside an animation frame (GLUT's display callback, or a
