@@ -47,11 +47,12 @@ mergeInto(LibraryManager.library, {
     // shows. A tick due between paints waits for the next one; none is skipped. Inside an
     // animation frame the clock is the frame's own time, as every callback of the frame sees it,
     // so a frame's drawing does not push the tick it re-arms past the next paint. The timers are
-    // kept in arrays that grow only when more are pending at once than ever before.
-    timerDue: new Float64Array(4),
-    timerSerial: new Float64Array(4),
-    timerFunc: new Int32Array(4),
-    timerValue: new Int32Array(4),
+    // kept in arrays that grow only when more are pending at once than ever before (made by the
+    // first timer: the library's objects are written out as literals, which typed arrays are not).
+    timerDue: null,
+    timerSerial: null,
+    timerFunc: null,
+    timerValue: null,
     timerCount: 0,
     timerSerials: 0,
     frameTime: -1,
@@ -63,7 +64,12 @@ mergeInto(LibraryManager.library, {
     },
 
     addTimer: function(ms, func, value) {
-      if (PenWeb.timerCount === PenWeb.timerDue.length) {
+      if (PenWeb.timerDue === null) {
+        PenWeb.timerDue = new Float64Array(4);
+        PenWeb.timerSerial = new Float64Array(4);
+        PenWeb.timerFunc = new Int32Array(4);
+        PenWeb.timerValue = new Int32Array(4);
+      } else if (PenWeb.timerCount === PenWeb.timerDue.length) {
         ['timerDue', 'timerSerial', 'timerFunc', 'timerValue'].forEach(function(name) {
           var grown = new PenWeb[name].constructor(PenWeb[name].length * 2);
           grown.set(PenWeb[name]);
@@ -180,9 +186,10 @@ mergeInto(LibraryManager.library, {
     lastFrameTime: -1,
     paintInterval: Infinity,  // the shortest between animation frames so far: the screen's
     slowFrame: 1.5,
-    pixel: new Uint8Array(4),
+    pixel: null,
     waitForDrawing: function() {
       var gl = Module.ctx;
+      if (PenWeb.pixel === null) PenWeb.pixel = new Uint8Array(4);
       gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, PenWeb.pixel);
     },
 
