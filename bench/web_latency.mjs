@@ -15,7 +15,6 @@
 // Environment: PEN_WEB_LATENCY_ROUNDS (3) rounds, each of every case and the floor;
 // PEN_WEB_LATENCY_MOVES (12) moves in each.
 import { inflateSync } from 'node:zlib';
-import { writeFileSync } from 'node:fs';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 
@@ -140,7 +139,6 @@ async function TimeMoves(page) {
         const frame = frames.shift();
         if (frame.shownAt < sentAt) continue;
         const image = DecodePng(Buffer.from(frame.data, 'base64'));
-        if (process.env.PEN_WEB_LATENCY_FRAME) writeFileSync(process.env.PEN_WEB_LATENCY_FRAME, Buffer.from(frame.data, 'base64'));
         if (Lit(image, to) && !Lit(image, from)) shown = frame.shownAt;
       }
       times.push(shown - sentAt);
