@@ -8,6 +8,9 @@ mergeInto(LibraryManager.library, {
   PenBenchRequestedStill: function() {
     return new URLSearchParams(location.search).get('still') === '1';
   },
+  PenBenchRequestedLatency: function() {
+    return new URLSearchParams(location.search).get('latency') === '1';
+  },
   PenBenchShowStill: function() {
     Module['benchStill'] = true;
   },

@@ -83,17 +83,13 @@ async function GpuSeconds(engine) {
   return null;
 }
 
-// Counts, from when it is run, the frames the program draws (it re-arms its 5 ms timer as each
-// ends), the frames reaching WebGL and the page's paints.
+// Counts, from when it is run, the frames the program draws (one each tick of its redraw timer,
+// which the browser layer counts), the frames reaching WebGL and the page's paints.
 function Count() {
   if (window.penCounts) return true;
   if (!window.Module || !Module.ctx) return false;
-  const counts = window.penCounts = { drawn: 0, sent: 0, painted: 0 };
-  const setTimer = window.setTimeout;
-  window.setTimeout = function (callback, delay, ...rest) {
-    if (delay === 5) ++counts.drawn;
-    return setTimer.call(window, callback, delay, ...rest);
-  };
+  const counts = window.penCounts = { sent: 0, painted: 0 };
+  Object.defineProperty(counts, 'drawn', { get: () => Module.ticks, enumerable: true });
   const gl = Module.ctx;
   const clear = gl.clear.bind(gl);
   gl.clear = (mask) => {

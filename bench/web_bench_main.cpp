@@ -5,7 +5,9 @@
 // - frames drawn per second by the same 5 ms redraw timer the program runs on;
 // - the WebGL draws of one frame, and when the first frame was drawn, from the page's start.
 // With still=1 in the address it draws the scene's frame once instead and leaves it on the
-// canvas, for bench/web_compare.mjs to compare two builds' pictures.
+// canvas, for bench/web_compare.mjs to compare two builds' pictures. With latency=1 the page is
+// the program itself, its input and its redraw timer as it runs, on the scene once the frame's
+// time is measured, for bench/web_latency.mjs.
 // The page's address gives the count: NAME/bench.html?nodes=N (or nodes=max); the result is
 // left in Module.benchResult for bench/web_bench.mjs.
 #include <GL/freeglut.h>
@@ -17,6 +19,7 @@
 
 #include "editor/pen_app.h"
 #include "scene.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -33,6 +36,7 @@ void PenBenchReport(int nodes, double frameMs, double framesPerSecond, int frame
 int PenBenchDraws();
 bool PenBenchRequestedStill();
 void PenBenchShowStill();
+bool PenBenchRequestedLatency();
 }
 
 SceneSnapshot* gScene = nullptr;
@@ -45,6 +49,7 @@ int gDraws = 0;
 double gFirstFrameMs = 0;
 
 bool gStill = false;
+bool gLatency = false;
 
 // The first frame's end, from the page's start: it is drawn once a pixel of it can be read.
 void NoteFirstFrame() {
@@ -109,6 +114,10 @@ void Measure(int) {
     std::sort(times.begin(), times.end());
     gFrameMs = times[times.size() / 2];
     gScene->Restore(*gApp);
+    if (gLatency) {
+        PenBenchReport(gNodes, gFrameMs, 0, 0, gDraws, 0);
+        return;
+    }
     gDrawn = 0;
     gStart = emscripten_get_now();
     gCounting = true;
@@ -121,9 +130,14 @@ int main(int argc, char** argv) {
     CreateApp();
     gNodes = std::min(PenBenchRequestedNodes(kMaxNodes), kMaxNodes);
     gStill = PenBenchRequestedStill();
-    glutDisplayFunc(Display);
-    glutReshapeFunc(ReshapeCallback);
-    glutTimerFunc(kRedrawIntervalMs, Timer, 0);
+    gLatency = PenBenchRequestedLatency();
+    if (gLatency) {
+        InstallCallbacks();
+    } else {
+        glutDisplayFunc(Display);
+        glutReshapeFunc(ReshapeCallback);
+        glutTimerFunc(kRedrawIntervalMs, Timer, 0);
+    }
     glutTimerFunc(500, Measure, 0);
     glutMainLoop();
     return 0;

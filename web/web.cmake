@@ -110,6 +110,11 @@ function(add_pen_web_bench name)
   # The floor page draws a capture of the same frame (bench/web_bench.sh puts them in captures/).
   configure_file(${CMAKE_SOURCE_DIR}/bench/web_floor.html ${PEN_WEB_SITE}/floor.html COPYONLY)
   configure_file(${CMAKE_SOURCE_DIR}/bench/web_floor.js ${PEN_WEB_SITE}/floor.js COPYONLY)
+  # The latency benchmark's floor (bench/web_latency.sh).
+  configure_file(${CMAKE_SOURCE_DIR}/bench/web_latency_floor.html ${PEN_WEB_SITE}/latency_floor.html
+                 COPYONLY)
+  configure_file(${CMAKE_SOURCE_DIR}/bench/web_latency_floor.js ${PEN_WEB_SITE}/latency_floor.js
+                 COPYONLY)
 endfunction()
 
 # Each file beside its gzip copy, written last, after every program's folder is whole.

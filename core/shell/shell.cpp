@@ -72,6 +72,11 @@ void RunPenProgram(int* argc, char** argv) {
     glutInit(argc, argv);
     GlutStarted();
     CreateApp();
+    InstallCallbacks();
+    glutMainLoop();
+}
+
+void InstallCallbacks() {
     glutDisplayFunc(DisplayCallback);
     glutReshapeFunc(ReshapeCallback);
     glutMouseFunc(MouseCallback);
@@ -80,7 +85,6 @@ void RunPenProgram(int* argc, char** argv) {
     glutPassiveMotionFunc(MotionCallback);
     glutMotionFunc(MotionCallback);
     glutTimerFunc(kRedrawIntervalMs, TimerCallback, 0);
-    glutMainLoop();
 }
 
 void PenApp::Init() {

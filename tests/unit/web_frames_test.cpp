@@ -164,6 +164,24 @@ TEST(WebFrames, AFrameThatNoLaterPaintWouldShowIsSentAtOnce) {
     EXPECT_EQ(f.frames->Sent(), 3u);
 }
 
+TEST(WebFrames, AFrameDrawnInAnAnimationFrameGoesOutAsItIsDrawn) {
+    Fixture f;
+    f.Frame(1);
+    // A setting changed between frames, which the frame drawn next relies on.
+    f.frames->SetLineWidth(3);
+    f.frames->InAnimationFrame(true);
+    f.Clear();
+    f.Triangle(2);
+    f.gl->Flush();
+    // Before its swap, uncopied, and the older held frame never.
+    EXPECT_EQ(f.log.Take(), (Calls{"line 3", "clear", "draw 2"}));
+    f.Swap();
+    f.frames->InAnimationFrame(false);
+    f.Paint();
+    EXPECT_EQ(f.log.Take(), Calls{});
+    EXPECT_EQ(f.frames->Sent(), 1u);
+}
+
 TEST(WebFrames, AReadBackSeesWhatWasDrawn) {
     Fixture f;
     f.Frame(1);

@@ -1,67 +1,67 @@
-// When the program's frames reach the screen, in each engine: the page paints the newest frame
-// the program completed, so that a press shows at the first paint after a frame drawn since.
+// When the program's frames reach the screen, in each engine: an input that reaches the page
+// before an animation frame is in the frame that frame paints.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { kEngines, ProgramPage, UnexpectedConsole, WithEngineAndSite } from './harness.mjs';
 
+// In the page: from an animation frame callback, which runs after the page's own in every frame
+// (it was requested after it), whether the 9 by 9 pixels around (x, y) are drawn in what the
+// coming paint shows, in the frames before the first event of type and in the first frame after
+// it. The drawing buffer is read before the paint takes it.
+function WatchPaintAfter(type, x, y) {
+  const gl = Module.ctx;
+  const Drawn = () => {
+    const pixels = new Uint8Array(9 * 9 * 4);
+    gl.readPixels(x - 4, Module.canvas.height - 1 - y - 4, 9, 9, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+    return pixels.some((value, i) => i % 4 !== 3 && value !== 0);
+  };
+  let arrived = false;
+  window.addEventListener(type, () => { arrived = true; }, { capture: true, once: true });
+  window.penWatched = new Promise((done) => {
+    let drawnBefore = null;
+    const look = () => {
+      if (arrived) {
+        done({ drawnBefore, drawn: Drawn() });
+        return;
+      }
+      drawnBefore = Drawn();
+      window.penWatching = true;
+      requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  });
+}
+
+async function PaintAfter(page, type, [x, y], send) {
+  await page.Evaluate(() => { window.penWatching = false; });
+  await page.Evaluate(WatchPaintAfter, type, x, y);
+  await page.WaitFor('a paint watched before the input', () => page.Evaluate(() => window.penWatching));
+  await send();
+  return page.Evaluate(() => window.penWatched);
+}
+
 for (const engine of kEngines) {
   describe(engine, () => {
     const env = WithEngineAndSite(engine);
 
-    test('the frame painted after a press is one the program completed after it', async () => {
+    test('an input before an animation frame is in the frame that frame paints', async () => {
       const page = await ProgramPage.Open(env.engine, env.site.url, 'pen-plain');
-      const [x, y] = [320, 240];
-      await page.Move(x, y);
-      // The program re-arms its 5 ms timer as each frame ends, and each frame it draws begins
-      // with a clear. In an animation frame requested after the page's own, the drawing buffer
-      // still holds what the coming paint shows.
-      await page.Evaluate((x, y) => {
-        const watch = { completed: 0, sent: 0, pressedAt: -1 };
-        const setTimer = window.setTimeout;
-        window.setTimeout = function (callback, delay, ...rest) {
-          if (delay === 5) ++watch.completed;
-          return setTimer.call(window, callback, delay, ...rest);
-        };
-        const gl = Module.ctx;
-        const clear = gl.clear.bind(gl);
-        gl.clear = (mask) => {
-          ++watch.sent;
-          clear(mask);
-        };
-        window.addEventListener('pointerdown', () => { watch.pressedAt = watch.completed; }, true);
-        // Whether anything is drawn in the 9 by 9 pixels around the press.
-        const Drawn = () => {
-          const pixels = new Uint8Array(9 * 9 * 4);
-          gl.readPixels(x - 4, Module.canvas.height - 1 - y - 4, 9, 9, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
-          return pixels.some((value, i) => i % 4 !== 3 && value !== 0);
-        };
-        window.penPaintAfterPress = new Promise((done) => {
-          let sentBefore = watch.sent;
-          let drawnBefore = null;
-          const look = () => {
-            const sent = watch.sent - sentBefore;
-            sentBefore = watch.sent;
-            if (watch.pressedAt < 0 || watch.completed === watch.pressedAt) {
-              if (watch.pressedAt < 0 && sent > 0) window.penDrawnBefore = drawnBefore = Drawn();
-              requestAnimationFrame(look);
-              return;
-            }
-            done({ sent, drawnBefore, drawn: Drawn() });
-          };
-          requestAnimationFrame(look);
-        });
-      }, x, y);
-      // A paint before the press, with a frame drawn for it, to compare with.
-      await page.WaitFor('a paint before the press', () => page.Evaluate(() => window.penDrawnBefore !== undefined));
-      await page.tab.MouseDown();
-      const painted = await page.Evaluate(() => window.penPaintAfterPress);
+      const press = [320, 240];
+      const drag = [400, 180];
+      await page.Move(...press);
+      // The press lays a node's anchor square under the pointer; the drag then pulls its handle
+      // out to the pointer.
+      const cases = [
+        ['pointerdown', press, () => page.tab.MouseDown()],
+        ['pointermove', drag, () => page.tab.MouseMove(...drag)],
+      ];
+      for (const [type, at, send] of cases) {
+        const painted = await PaintAfter(page, type, at, send);
+        assert.equal(painted.drawnBefore, false, `${type}: something was drawn there before`);
+        assert.equal(painted.drawn, true, `${type}: the paint after it shows a frame from before it`);
+      }
       await page.tab.MouseUp();
-      // A frame completed since the press is drawn for this paint, and shows the new node's
-      // anchor square around the press.
-      assert.equal(painted.drawnBefore, false, 'something was drawn at the press before it');
-      assert.ok(painted.sent > 0, 'no frame drawn for the paint after a frame completed');
-      assert.equal(painted.drawn, true, 'the paint shows a frame from before the press');
       const { console, errors } = await page.Messages();
       assert.deepEqual(errors, []);
       assert.deepEqual(UnexpectedConsole(console), []);

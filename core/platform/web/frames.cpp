@@ -61,7 +61,13 @@ void Frames::Change(const Settings& s) {
 }
 
 void Frames::Clear(uint32_t mask) {
-    if (!recording_ && !live_) {
+    if (!recording_ && !live_ && (inAnimationFrame_ || cleared_)) {
+        // A frame its swap would send at once goes out as it is drawn, uncopied; the held
+        // frame, older, is dropped.
+        holding_ = false;
+        live_ = true;
+        target_.Apply(settings_);
+    } else if (!recording_ && !live_) {
         drawing_->start = settings_;
         drawing_->stepCount = 0;
         drawing_->vertexCount = 0;

@@ -47,9 +47,10 @@ protected:
 //
 // What outlives a frame reaches the Target in order: a texture's picture or parameter goes at
 // once, after any recorded frame whose draws could see the texture's old state; a read-back
-// (SendAll) first sends everything drawn so far. A frame completed in an animation frame
-// callback, which may run after Paint's, or after the canvas was cleared by a resize, is sent at
-// once, since no later paint would show it in time. A frame too large to record (more than
+// (SendAll) first sends everything drawn so far. A frame drawn in an animation frame callback,
+// which may run after Paint's, or after the canvas was cleared by a resize, goes to the Target as
+// it is drawn, uncopied, since no later paint would show it in time (one begun before and
+// completed there is sent at its swap). A frame too large to record (more than
 // kFrameVertices vertices, kFrameDraws draws or kFrameSteps clears, pieces and setting changes) is
 // sent as it is drawn, from the point where it no longer fits.
 class Frames final : public Output {
@@ -86,9 +87,9 @@ public:
 
     // The page is about to be painted: the held frame, if there is one, is sent.
     void Paint() { SendHeld(); }
-    // Inside the page's animation frame callbacks, frames completed are sent at once.
+    // Inside the page's animation frame callbacks, frames are sent as they are drawn.
     void InAnimationFrame(bool inside) { inAnimationFrame_ = inside; }
-    // The canvas was resized, which clears it.
+    // The canvas was resized, which clears it: the next frame is sent as it is drawn.
     void CanvasCleared() { cleared_ = true; }
 
     // Frames that have reached the Target, whole or as they were drawn.

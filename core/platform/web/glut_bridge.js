@@ -1,11 +1,12 @@
 // The browser side of glut_bridge.cpp: pointer input and keys as the desktop's GLUT delivers
-// them, the canvas laid out on the page, and the page told when the program cannot run.
+// them, GLUT's timers run at the page's animation frames, the canvas laid out on the page, and
+// the page told when the program cannot run.
 //
 // The program's window is measured in CSS pixels: its size, the reshape sizes and the pointer
 // positions. The canvas's drawing buffer has the screen's own pixels, so the renderer scales the
 // viewport the program sets by their ratio (PenWebSetViewportScale in gl_bridge.cpp).
 mergeInto(LibraryManager.library, {
-  $PenWeb__deps: ['$GLUT', '$Browser', 'emscripten_force_exit'],
+  $PenWeb__deps: ['$GLUT', '$Browser', '$handleException', 'emscripten_force_exit'],
   $PenWeb: {
     // The program's window, whether it fills the page, and its size before it did.
     width: 640,
@@ -28,6 +29,91 @@ mergeInto(LibraryManager.library, {
     // GLUT's button of each bit of PointerEvent.buttons (left, right, middle, back, forward):
     // back and forward as the desktop's GLUT numbers the X server's buttons 8 and 9.
     glutButtons: [0, 2, 1, 7, 8],
+    glutDown: 0,
+    glutUp: 1,
+
+    // KeyboardEvent.keyCode of the keys the desktop hands over as characters, the characters it
+    // hands over for them, and the letters, whose codes are their capitals'.
+    keyBackspace: 8,
+    keyDelete: 46,
+    charBackspace: 8,
+    charDelete: 127,
+    keyA: 65,
+    keyZ: 90,
+    caseBit: 32,
+
+    // GLUT's timers, run at the page's animation frames: a tick whose interval has passed runs
+    // after the input that came before the frame, and the frame it draws is the one the paint
+    // shows. A tick due between paints waits for the next one; none is skipped. Inside an
+    // animation frame the clock is the frame's own time, as every callback of the frame sees it,
+    // so a frame's drawing does not push the tick it re-arms past the next paint. The timers are
+    // kept in arrays that grow only when more are pending at once than ever before (made by the
+    // first timer: the library's objects are written out as literals, which typed arrays are not).
+    timerDue: null,
+    timerSerial: null,
+    timerFunc: null,
+    timerValue: null,
+    timerCount: 0,
+    timerSerials: 0,
+    frameTime: -1,
+    // The timer callbacks run so far, for the benchmarks and the tests.
+    ticks: 0,
+
+    now: function() {
+      return PenWeb.frameTime >= 0 ? PenWeb.frameTime : performance.now();
+    },
+
+    addTimer: function(ms, func, value) {
+      if (PenWeb.timerDue === null) {
+        PenWeb.timerDue = new Float64Array(4);
+        PenWeb.timerSerial = new Float64Array(4);
+        PenWeb.timerFunc = new Int32Array(4);
+        PenWeb.timerValue = new Int32Array(4);
+      } else if (PenWeb.timerCount === PenWeb.timerDue.length) {
+        ['timerDue', 'timerSerial', 'timerFunc', 'timerValue'].forEach(function(name) {
+          var grown = new PenWeb[name].constructor(PenWeb[name].length * 2);
+          grown.set(PenWeb[name]);
+          PenWeb[name] = grown;
+        });
+      }
+      var i = PenWeb.timerCount++;
+      PenWeb.timerDue[i] = PenWeb.now() + ms;
+      PenWeb.timerSerial[i] = PenWeb.timerSerials++;
+      PenWeb.timerFunc[i] = func;
+      PenWeb.timerValue[i] = value;
+    },
+
+    // Runs the ticks due at time in the order they fell due, those armed on the way waiting
+    // for the next frame.
+    runTimers: function(time) {
+      var armedBefore = PenWeb.timerSerials;
+      while (!ABORT && !runtimeExited) {
+        var pick = -1;
+        for (var i = 0; i < PenWeb.timerCount; ++i) {
+          if (PenWeb.timerSerial[i] >= armedBefore || PenWeb.timerDue[i] > time) continue;
+          if (pick < 0 || PenWeb.timerDue[i] < PenWeb.timerDue[pick] ||
+              (PenWeb.timerDue[i] === PenWeb.timerDue[pick] &&
+               PenWeb.timerSerial[i] < PenWeb.timerSerial[pick])) {
+            pick = i;
+          }
+        }
+        if (pick < 0) return;
+        var func = PenWeb.timerFunc[pick];
+        var value = PenWeb.timerValue[pick];
+        var last = --PenWeb.timerCount;
+        PenWeb.timerDue[pick] = PenWeb.timerDue[last];
+        PenWeb.timerSerial[pick] = PenWeb.timerSerial[last];
+        PenWeb.timerFunc[pick] = PenWeb.timerFunc[last];
+        PenWeb.timerValue[pick] = PenWeb.timerValue[last];
+        ++PenWeb.ticks;
+        try {
+          // Called directly: makeDynCall's wrapper makes a function and an array every call.
+          dynCall_vi(func, value);
+        } catch (e) {
+          handleException(e);
+        }
+      }
+    },
 
     pageSize: function() {
       var page = document.documentElement;
@@ -64,15 +150,47 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // Every animation frame, the newest frame the program completed is drawn for the paint that
-    // follows. Browser zoom and a move to another screen change the ratio without always
-    // resizing the page, or telling a query on it at once: every frame looks.
-    animationFrame: function() {
+    // Every animation frame, the timers due run, and the newest frame the program completed is
+    // drawn for the paint that follows. Browser zoom and a move to another screen change the
+    // ratio without always resizing the page, or telling a query on it at once: every frame
+    // looks.
+    animationFrame: function(time) {
       PenWeb.ratioFrame = window.requestAnimationFrame(PenWeb.animationFrame);
-      PenWeb.inAnimationFrame(function() {
-        if (Module.ctx) _PenWebPaint();
-        if ((window.devicePixelRatio || 1) !== PenWeb.ratio) PenWeb.layout();
-      });
+      PenWeb.frameTime = time;
+      try {
+        PenWeb.inAnimationFrame(PenWeb.frameWork);
+      } finally {
+        PenWeb.frameTime = -1;
+      }
+    },
+
+    frameWork: function() {
+      var interval = PenWeb.frameTime - PenWeb.lastFrameTime;
+      PenWeb.lastFrameTime = PenWeb.frameTime;
+      if (interval > 0 && interval < PenWeb.paintInterval) PenWeb.paintInterval = interval;
+      var ticks = PenWeb.ticks;
+      PenWeb.runTimers(PenWeb.frameTime);
+      if (ABORT) return;
+      if (Module.ctx) _PenWebPaint();
+      if ((window.devicePixelRatio || 1) !== PenWeb.ratio) PenWeb.layout();
+      if (PenWeb.ticks !== ticks && interval > PenWeb.slowFrame * PenWeb.paintInterval) {
+        PenWeb.waitForDrawing();
+      }
+    },
+
+    // Frames slower than the screen's paints are waited for before the next animation frame,
+    // by a pixel read back, which returns once the browser's GPU side has drawn the frame. The
+    // browser would otherwise begin the next animation frame while it still draws this one, and
+    // the frame the next tick sends would queue behind it, to be shown a whole frame after the
+    // input it was drawn for. Frames at the screen's rate are not waited for: nothing queues.
+    lastFrameTime: -1,
+    paintInterval: Infinity,  // the shortest between animation frames so far: the screen's
+    slowFrame: 1.5,
+    pixel: null,
+    waitForDrawing: function() {
+      var gl = Module.ctx;
+      if (PenWeb.pixel === null) PenWeb.pixel = new Uint8Array(4);
+      gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, PenWeb.pixel);
     },
 
     // A frame the program completes inside an animation frame (GLUT's display callback, or a
@@ -119,7 +237,7 @@ mergeInto(LibraryManager.library, {
         PenWeb.buttons ^= mask;
         if (GLUT.mouseFunc && !ABORT) {
           {{{ makeDynCall('viiii', 'GLUT.mouseFunc') }}}(PenWeb.glutButtons[bit],
-                                                        (held & mask) ? 0 : 1 /* GLUT_DOWN, GLUT_UP */,
+                                                        (held & mask) ? PenWeb.glutDown : PenWeb.glutUp,
                                                         PenWeb.x, PenWeb.y);
         }
       }
@@ -165,6 +283,7 @@ mergeInto(LibraryManager.library, {
       PenWeb.listeners.forEach(function(l) { l[0].removeEventListener(l[1], l[2], l[3]); });
       PenWeb.listeners = [];
       window.cancelAnimationFrame(PenWeb.ratioFrame);
+      PenWeb.timerCount = 0;
       clearTimeout(PenWeb.lostTimer);
       PenWeb.surfaceAway = false;
       PenWeb.showSurfaceAway(false);
@@ -282,18 +401,18 @@ mergeInto(LibraryManager.library, {
     // Lock turns letters to capitals there.
     var special = GLUT.getSpecialKey;
     GLUT.getSpecialKey = function(keyCode) {
-      return keyCode === 8 || keyCode === 46 ? null : special(keyCode);
+      return keyCode === PenWeb.keyBackspace || keyCode === PenWeb.keyDelete ? null : special(keyCode);
     };
     var ascii = GLUT.getASCIIKey;
     GLUT.getASCIIKey = function(event) {
       var key = ascii(event);
       if (event['ctrlKey'] || event['altKey'] || event['metaKey']) return key;
       var code = event['keyCode'];
-      if (code === 8) return 8;
-      if (code === 46) return 127;
-      if (key !== null && code >= 65 && code <= 90 && event.getModifierState &&
+      if (code === PenWeb.keyBackspace) return PenWeb.charBackspace;
+      if (code === PenWeb.keyDelete) return PenWeb.charDelete;
+      if (key !== null && code >= PenWeb.keyA && code <= PenWeb.keyZ && event.getModifierState &&
           event.getModifierState('CapsLock')) {
-        key ^= 32;
+        key ^= PenWeb.caseBit;
       }
       return key;
     };
@@ -301,6 +420,12 @@ mergeInto(LibraryManager.library, {
     // for itself.
     Module['pressKey'] = function(key) { PenWeb.press(GLUT.keyboardFunc, key); };
     Module['pressSpecialKey'] = function(key) { PenWeb.press(GLUT.specialFunc, key); };
+    Object.defineProperty(Module, 'ticks', {get: function() { return PenWeb.ticks; }});
+  },
+
+  PenWebTimerFunc__deps: ['$PenWeb'],
+  PenWebTimerFunc: function(ms, func, value) {
+    PenWeb.addTimer(ms, func, value);
   },
 
   // A window needs WebGL: without it the page says so, and the program ends before it draws.

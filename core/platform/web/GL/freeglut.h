@@ -1,6 +1,7 @@
 // The browser's GLUT, with the calls whose browser behaviour differs from the desktop's routed
 // through the web layer (glut_bridge.cpp): the page-filling "full screen", the window values a
-// page has no frame for, the window measured in CSS pixels, and a window WebGL cannot give.
+// page has no frame for, the window measured in CSS pixels, a window WebGL cannot give, and
+// timers that run at the page's animation frames.
 #pragma once
 
 #include <GL/glut.h>
@@ -25,6 +26,8 @@ void PenWebLeaveFullScreen(void);
 void PenWebReshapeWindow(int width, int height);
 void PenWebPositionWindow(int x, int y);
 void PenWebMainLoop(void);
+// glut_bridge.js: timers run at the page's animation frames.
+void PenWebTimerFunc(unsigned int ms, void (*callback)(int), int value);
 // gl_bridge.cpp: the batched drawing is sent before the frame is shown.
 void PenWebSwapBuffers(void);
 
@@ -42,5 +45,6 @@ void PenWebSwapBuffers(void);
 #define glutReshapeWindow PenWebReshapeWindow
 #define glutPositionWindow PenWebPositionWindow
 #define glutMainLoop PenWebMainLoop
+#define glutTimerFunc PenWebTimerFunc
 #define glutSwapBuffers PenWebSwapBuffers
 #endif
