@@ -16,7 +16,9 @@ import { mkdir, readFile, readdir, stat } from 'node:fs/promises';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 
-import { kCapacities, kSite, LaunchEngine, ServeSite, Sleep } from '../tests/web/harness.mjs';
+import { LaunchEngine } from '../tests/web/engines.mjs';
+import { Sleep } from '../tests/web/processes.mjs';
+import { kCapacities, kSite, ServeSite } from '../tests/web/site.mjs';
 
 const kWidth = 1024;
 const kHeight = 768;

@@ -4,7 +4,9 @@
 //   node bench/web_compare.mjs SITE_A SITE_B [NAME:NODES...]
 // Both sites need the benchmark pages (PEN_WEB_BENCH=ON scripts/web.sh --build).
 import { serve } from '../web/serve.mjs';
-import { DecodePng, kCapacities, LaunchBrowser } from '../tests/web/harness.mjs';
+import { LaunchBrowser } from '../tests/web/engines.mjs';
+import { DecodePng } from '../tests/web/png.mjs';
+import { kCapacities } from '../tests/web/site.mjs';
 
 const kWidth = 1024;
 const kHeight = 768;

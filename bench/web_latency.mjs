@@ -18,7 +18,9 @@ import { inflateSync } from 'node:zlib';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 
-import { LaunchEngine, ServeSite, Sleep } from '../tests/web/harness.mjs';
+import { LaunchEngine } from '../tests/web/engines.mjs';
+import { Sleep } from '../tests/web/processes.mjs';
+import { ServeSite } from '../tests/web/site.mjs';
 
 const kWidth = 1024;
 const kHeight = 768;

@@ -3,9 +3,11 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import {
-  Around, Count, kEngines, kPrograms, NotBlack, ProgramPage, UnexpectedConsole, WithEngineAndSite,
-} from './harness.mjs';
+import { UnexpectedConsole } from './console.mjs';
+import { kEngines, WithEngineAndSite } from './engines.mjs';
+import { Around, Count, NotBlack } from './pixels.mjs';
+import { ProgramPage } from './program_page.mjs';
+import { kPrograms } from './site.mjs';
 
 async function Run(env, name, body) {
   assert.ok(kPrograms.includes(name), `${name} is not built`);

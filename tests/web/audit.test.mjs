@@ -6,7 +6,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import lighthouse from 'lighthouse';
 
-import { kPrograms, WithBrowserAndSite } from './harness.mjs';
+import { WithBrowserAndSite } from './engines.mjs';
+import { kPrograms } from './site.mjs';
 
 const env = WithBrowserAndSite();
 const kCategories = ['accessibility', 'best-practices', 'seo'];

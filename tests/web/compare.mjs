@@ -20,7 +20,9 @@ import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 
-import { kDeadline, kHeight, kWidth, MakeImage } from './harness.mjs';
+import { kHeight, kWidth } from './engines.mjs';
+import { MakeImage } from './pixels.mjs';
+import { kDeadline } from './processes.mjs';
 
 export const kNative = process.env.PEN_NATIVE_BUILD;
 const kLevels = 6;

@@ -7,7 +7,9 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { kEngines, ProgramPage, UnexpectedConsole, WithEngineAndSite } from './harness.mjs';
+import { UnexpectedConsole } from './console.mjs';
+import { kEngines, WithEngineAndSite } from './engines.mjs';
+import { ProgramPage } from './program_page.mjs';
 import { AssertDrawsAsDesktop, kNative, NativeShot, ReplayOnPage, SettledShot } from './compare.mjs';
 
 // The README's sample path: five nodes with dragged handles, one picked and nudged with the

@@ -4,10 +4,12 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import {
-  Around, Count, kEngines, kPrograms, NotBlack, ProgramPage, Region, SamePixels, ServeProgramWith,
-  ToolShown, UnexpectedConsole, WithEngineAndSite,
-} from './harness.mjs';
+import { UnexpectedConsole } from './console.mjs';
+import { kEngines, WithEngineAndSite } from './engines.mjs';
+import { Around, Count, NotBlack, Region, SamePixels } from './pixels.mjs';
+import { ProgramPage } from './program_page.mjs';
+import { kPrograms, ServeProgramWith } from './site.mjs';
+import { ToolShown } from './tool_bar.mjs';
 
 const kNodes = [{ x: 300, y: 200 }, { x: 560, y: 260 }, { x: 380, y: 430 }];
 const kAfter = { x: 650, y: 470 };

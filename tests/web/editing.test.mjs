@@ -4,10 +4,12 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import {
-  Around, Count, IsPage, kEngines, kHeight, kPrograms, kWidth, NotBlack, ProgramPage,
-  ServeProgramWith, ToolBarDrawn, ToolBarRect, UnexpectedConsole, WithEngineAndSite,
-} from './harness.mjs';
+import { UnexpectedConsole } from './console.mjs';
+import { kEngines, kHeight, kWidth, WithEngineAndSite } from './engines.mjs';
+import { Around, Count, IsPage, NotBlack } from './pixels.mjs';
+import { ProgramPage } from './program_page.mjs';
+import { kPrograms, ServeProgramWith } from './site.mjs';
+import { IconPoint, ToolBarDrawn, ToolBarRect } from './tool_bar.mjs';
 
 // Everything but the tool bar.
 const kCanvas = [
@@ -129,12 +131,12 @@ for (const engine of kEngines) {
 
         test('the tool bar and the tool keys switch tools; Caps Lock makes the keys capitals', async () => {
           const page = await Open(name);
-          const iconY = kHeight - 16;
+          const arrow = IconPoint('v'), pen = IconPoint('p');
           // Each case: the tool before (the other one, so that the choice changes something), how
           // the tool is chosen, and whether a press on the canvas then places a node.
           const cases = [
-            ['the arrow icon', 'p', () => page.Click(40, iconY), false],
-            ['the pen icon', 'v', () => page.Click(10, iconY), true],
+            ['the arrow icon', 'p', () => page.Click(arrow.x, arrow.y), false],
+            ['the pen icon', 'v', () => page.Click(pen.x, pen.y), true],
             ['v', 'p', () => page.Key('v'), false],
             ['p', 'v', () => page.Key('p'), true],
             // With Caps Lock v is V, which chooses nothing: the pen stays.

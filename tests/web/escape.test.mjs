@@ -6,7 +6,10 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 
-import { kEngines, kPrograms, ProgramPage, UnexpectedConsole, WithEngineAndSite } from './harness.mjs';
+import { UnexpectedConsole } from './console.mjs';
+import { kEngines, WithEngineAndSite } from './engines.mjs';
+import { ProgramPage } from './program_page.mjs';
+import { kPrograms } from './site.mjs';
 
 for (const engine of kEngines) {
   describe(engine, () => {

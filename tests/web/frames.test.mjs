@@ -3,7 +3,9 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { kEngines, ProgramPage, UnexpectedConsole, WithEngineAndSite } from './harness.mjs';
+import { UnexpectedConsole } from './console.mjs';
+import { kEngines, WithEngineAndSite } from './engines.mjs';
+import { ProgramPage } from './program_page.mjs';
 
 // In the page: from an animation frame callback, which runs after the page's own in every frame
 // (it was requested after it), whether the 9 by 9 pixels around (x, y) are drawn in what the

@@ -14,9 +14,11 @@ import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { gunzipSync } from 'node:zlib';
 
-import {
-  FreePort, kPrograms, kSite, LaunchBrowser, ProgramPage, StartProcess, StopProcess, UnexpectedConsole,
-} from './harness.mjs';
+import { UnexpectedConsole } from './console.mjs';
+import { LaunchBrowser } from './engines.mjs';
+import { FreePort, StartProcess, StopProcess } from './processes.mjs';
+import { ProgramPage } from './program_page.mjs';
+import { kPrograms, kSite } from './site.mjs';
 
 const run = promisify(execFile);
 const kTop = fileURLToPath(new URL('../..', import.meta.url));

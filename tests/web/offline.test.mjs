@@ -11,7 +11,11 @@ import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
 import { serve } from '../../web/serve.mjs';
-import { DecodePng, kPrograms, kSite, ProgramPage, UnexpectedConsole, WithBrowserAndSite } from './harness.mjs';
+import { UnexpectedConsole } from './console.mjs';
+import { WithBrowserAndSite } from './engines.mjs';
+import { DecodePng } from './png.mjs';
+import { ProgramPage } from './program_page.mjs';
+import { kPrograms, kSite } from './site.mjs';
 
 const env = WithBrowserAndSite();
 

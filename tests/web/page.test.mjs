@@ -3,7 +3,10 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { kEngines, kPrograms, ProgramPage, UnexpectedConsole, WithEngineAndSite } from './harness.mjs';
+import { UnexpectedConsole } from './console.mjs';
+import { kEngines, WithEngineAndSite } from './engines.mjs';
+import { ProgramPage } from './program_page.mjs';
+import { kPrograms } from './site.mjs';
 
 async function AssertQuiet(page) {
   const { console, errors } = await page.Messages();

@@ -17,9 +17,11 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import {
-  kEngines, kHeight, kPrograms, kWidth, LaunchEngine, ProgramPage, ServeSite, UnexpectedConsole,
-} from './harness.mjs';
+import { UnexpectedConsole } from './console.mjs';
+import { kEngines, kHeight, kWidth, LaunchEngine } from './engines.mjs';
+import { ProgramPage } from './program_page.mjs';
+import { kPrograms, ServeSite } from './site.mjs';
+import { IconPoint } from './tool_bar.mjs';
 import { AssertDrawsAsDesktop, kNative, NativeShot, ReplayOnPage, SettledShot } from './compare.mjs';
 
 // The same numbers on every machine for a seed (mulberry32), so that a failed run can be
@@ -294,7 +296,8 @@ async function RandomStep(kind, dice, engine, page, layout, state) {
     await page.TouchDrag(a.x, a.y, b.x, b.y, dice.Between(1, 6));
   } else if (kind === 'toolBar') {
     // At 640 by 480 the bar stands on the canvas's bottom edge.
-    await page.Click(dice.Of([16, 48]), Math.floor(layout.canvas.height) - 16);
+    const icon = IconPoint(dice.Of(['p', 'v']), Math.floor(layout.canvas.height));
+    await page.Click(icon.x, icon.y);
   } else if (kind === 'control') {
     // By the driver's element click, or a press and release at the control's middle.
     const control = dice.Of(kControls);
@@ -459,7 +462,8 @@ export function CompareScript(seed, steps, checkpoints, maxNodes, avoid) {
         if (key === 'v' || key === 'p') tool = key;
       } else if (kind === 'toolBar') {
         tool = dice.Of(['p', 'v']);
-        part.push(`click ${tool === 'p' ? 16 : 48} ${kHeight - 16}`);
+        const icon = IconPoint(tool);
+        part.push(`click ${icon.x} ${icon.y}`);
       }
     }
     const rest = Point();

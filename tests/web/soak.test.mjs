@@ -7,7 +7,7 @@
 //   2026      the long soak's measured seed
 import { describe, test } from 'node:test';
 
-import { kEngines, WithEngineAndSite } from './harness.mjs';
+import { kEngines, WithEngineAndSite } from './engines.mjs';
 import { CompareWithDesktop, Describe, SoakPage } from './soak.mjs';
 import { kNative } from './compare.mjs';
 

@@ -5,10 +5,13 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import {
-  Around, Count, kPrograms, NotBlack, ProgramPage, Sleep, ToolBarDrawn, ToolBarRect, ToolShown,
-  UnexpectedConsole, WithBrowserAndSite,
-} from './harness.mjs';
+import { UnexpectedConsole } from './console.mjs';
+import { WithBrowserAndSite } from './engines.mjs';
+import { Around, Count, NotBlack } from './pixels.mjs';
+import { Sleep } from './processes.mjs';
+import { ProgramPage } from './program_page.mjs';
+import { kPrograms } from './site.mjs';
+import { IconPoint, ToolBarDrawn, ToolBarRect, ToolShown } from './tool_bar.mjs';
 
 const env = WithBrowserAndSite();
 
@@ -73,6 +76,12 @@ async function Tap(page, selector) {
 }
 
 // Where the page is and how it is shown: a drag that went back, scrolled or zoomed shows here.
+// A tap on a tool's icon in a page height CSS pixels high.
+async function TapIcon(page, tool, height) {
+  const at = IconPoint(tool, height);
+  await page.page.touchscreen.tap(at.x, at.y);
+}
+
 const PageState = (page) => page.page.evaluate(() => ({
   url: location.href, history: history.length, scroll: [scrollX, scrollY],
   scale: visualViewport.scale, selected: String(getSelection()),
@@ -187,7 +196,7 @@ for (const screen of [kTablet, { width: 390, height: 844, deviceScaleFactor: 3, 
     await page.Key('c');
     await page.WaitForShot('the path closed by the key', (s) => Same(s, closed));
     // Delete selected with the select tool removes the band's nodes.
-    await page.page.touchscreen.tap(40, h - 16);
+    await TapIcon(page, 'v', h);
     await TouchDrag(page, At(0.1, 0.25), At(0.9, 0.85));
     await Tap(page, '#delete');
     const aboveBar = { x: 0, y: 0, width: w * r, height: (h - 32) * r };
@@ -198,7 +207,7 @@ for (const screen of [kTablet, { width: 390, height: 844, deviceScaleFactor: 3, 
       return { x: Math.floor(b.x * ratio), y: Math.floor(b.y * ratio), width: Math.ceil(b.width * ratio),
                height: Math.ceil(b.height * ratio) };
     }), r);
-    await page.page.touchscreen.tap(10, h - 16);
+    await TapIcon(page, 'p', h);
     for (const id of ['#delete', '#close-path', '#toggle-window', '#toggle-window']) await Tap(page, id);
     await page.WaitFor('the page filled again', async () => (await page.CanvasSize()).width === w * r);
     await page.SettleWithTool('p', ToolBar(screen));
@@ -256,11 +265,11 @@ describe('every screen', () => {
       }
       // The arrow icon chooses the select tool: a tap on the canvas then places nothing.
       const bar = ToolBar(viewport);
-      await page.page.touchscreen.tap(40, height - 16);
+      await TapIcon(page, 'v', height);
       await page.WaitForShot('the select tool chosen', (s) => ToolShown(s, bar) === 'v');
       const target = { x: Math.round(width / 2), y: Math.round(height / 2) };
       await page.page.touchscreen.tap(target.x, target.y);
-      await page.page.touchscreen.tap(10, height - 16);
+      await TapIcon(page, 'p', height);
       await page.page.touchscreen.tap(target.x, target.y - 40);
       await page.WaitForShot('a node placed with the pen', Near({ x: target.x, y: target.y - 40 }, ratio));
       assert.ok(!Near(target, ratio)(await page.Shot()), 'the select tool placed a node');

@@ -6,10 +6,12 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 
-import {
-  Around, Count, kEngines, kPrograms, kSite, LaunchBrowser, NotBlack, ProgramPage, ServeProgramWith, ServeSite, Sleep,
-  UnexpectedConsole, WithBrowserAndSite, WithEngineAndSite,
-} from './harness.mjs';
+import { UnexpectedConsole } from './console.mjs';
+import { kEngines, LaunchBrowser, WithBrowserAndSite, WithEngineAndSite } from './engines.mjs';
+import { Around, Count, NotBlack } from './pixels.mjs';
+import { Sleep } from './processes.mjs';
+import { ProgramPage } from './program_page.mjs';
+import { kPrograms, kSite, ServeProgramWith, ServeSite } from './site.mjs';
 
 const Problem = (page) => page.Evaluate(() => {
   const p = document.getElementById('problem');

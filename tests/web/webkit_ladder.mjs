@@ -26,7 +26,10 @@ if (kMain && (process.argv.includes('--help') || process.argv.includes('-h'))) {
   console.log(text.slice(0, text.indexOf('\nimport')).replace(/^\/\/ ?/gm, ''));
   process.exit(0);
 }
-const { kHeight, kSite, kWidth, LaunchEngine, ProgramPage, ServeSite, Sleep } = await import('./harness.mjs');
+const { kHeight, kWidth, LaunchEngine } = await import('./engines.mjs');
+const { Sleep } = await import('./processes.mjs');
+const { ProgramPage } = await import('./program_page.mjs');
+const { kSite, ServeSite } = await import('./site.mjs');
 const { ContentRss, Dice, kKeys, Peak } = await import('./soak.mjs');
 
 const kSampleMs = 5000;
