@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "program_test.h"
+#include "tool_bar_place.h"
 
 namespace screen {
 
@@ -64,7 +65,7 @@ protected:
 
     bool CoversScreen() { return Session().Geometry(window_) == Session().Screen(); }
 
-    Rect ToolBar() { return {0, Session().ScreenHeight() - 32, 64, 32}; }
+    Rect ToolBar() { return e2e::ToolBarIn(Session().ScreenHeight()); }
 
     // Everything on screen but the tool bar.
     std::vector<Rect> Canvas() {

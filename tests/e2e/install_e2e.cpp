@@ -15,6 +15,7 @@
 
 #include "program_list.h"
 #include "program_test.h"
+#include "tool_bar_place.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ TEST_P(InstalledProgramTest, StartsFromItsEntryNamedToTheDesktopWithItsIconsAndE
     ASSERT_TRUE(Session().WaitFor("full screen", [&] {
         return Session().Geometry(window) == Session().Screen();
     })) << (Session().TopLevelsNamed("Error").empty() ? "" : "an \"Error\" box is up");
-    const Rect toolBar{0, Session().ScreenHeight() - 32, 64, 32};
+    const Rect toolBar = e2e::ToolBarIn(Session().ScreenHeight());
     ASSERT_TRUE(Session().WaitForPixels(window, toolBar, IsOpaqueWhite, 100));
     // The loader's boxes come during start-up, before full screen: none can come any more.
     EXPECT_TRUE(Session().TopLevelsNamed("Error").empty());

@@ -12,6 +12,7 @@
 
 #include "pen_programs.h"
 #include "program.h"
+#include "tool_bar_place.h"
 #include "x_session.h"
 
 namespace {
@@ -24,7 +25,7 @@ using Milliseconds = std::chrono::milliseconds;
 // Small enough for a README, large enough to read: the programs go full screen.
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
-constexpr Rect kToolBar{0, kScreenHeight - 32, 64, 32};
+const Rect kToolBar = e2e::ToolBarIn(kScreenHeight);
 
 // One pen stroke: press on the anchor, drag out the outgoing handle, release.
 struct Stroke {

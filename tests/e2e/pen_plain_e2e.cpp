@@ -78,9 +78,9 @@ class PenPlainToolBarTest : public PenPlainTest, public ::testing::WithParamInte
 
 TEST_P(PenPlainToolBarTest, APressOnAnIconSwitchesTheTool) {
     ASSERT_NO_FATAL_FAILURE(Start());
-    int iconY = Session().ScreenHeight() - 16;
+    int iconY = e2e::IconY(Session().ScreenHeight());
     // Via the other tool first, so that the press under test really changes something.
-    Session().Click(window_, GetParam().placesNode ? 40 : 10, iconY);
+    Session().Click(window_, e2e::IconX(!GetParam().placesNode), iconY);
     Session().Click(window_, GetParam().iconX, iconY);
     const Point target{700, 300};
     ClickAt(target);

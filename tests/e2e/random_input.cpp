@@ -2,6 +2,8 @@
 
 #include <X11/keysym.h>
 
+#include "tool_bar_place.h"
+
 namespace soak {
 
 namespace {
@@ -96,8 +98,9 @@ void RandomInput::FillPoint(const e2e::Rect& client, int* x, int* y) {
 }
 
 void RandomInput::ToolBarPoint(const e2e::Rect& client, int* x, int* y) {
-    *x = dice_.Below(64);
-    *y = client.height - dice_.Between(1, 31);
+    // The bar's top row belongs to the canvas.
+    *x = dice_.Below(kToolBarWidth);
+    *y = client.height - dice_.Between(1, kToolIconSize - 1);
 }
 
 bool RandomInput::OutsidePoint(const Scene& scene, int* x, int* y) {

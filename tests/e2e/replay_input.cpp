@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "program.h"
+#include "tool_bar_place.h"
 #include "x_session.h"
 
 // After the harness: Xlib's macros (None, Bool) would break GoogleTest's headers.
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
         std::cerr << "no window\n";
         return 1;
     }
-    const e2e::Rect toolBar{0, kScreenHeight - 32, 64, 32};
+    const e2e::Rect toolBar = e2e::ToolBarIn(kScreenHeight);
     auto ready = session.WaitFor("full screen with its tool bar", [&] {
         return session.Geometry(window) == session.Screen() &&
                session.Capture(window, toolBar).Count([](e2e::Rgb c) { return !e2e::IsBlack(c); }) >

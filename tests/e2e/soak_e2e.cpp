@@ -25,6 +25,7 @@
 #include "program_list.h"
 #include "program_test.h"
 #include "random_input.h"
+#include "tool_bar_place.h"
 
 namespace {
 
@@ -301,7 +302,7 @@ protected:
     // The highlight lies over exactly the icon of the tool: proof that frames are still being
     // drawn from the current state.
     ::testing::AssertionResult ShowsTool(bool pen) {
-        const Rect bar{0, client_.height - 32, 64, 32};
+        const Rect bar = e2e::ToolBarIn(client_.height);
         const Rect penIcon{0, 0, 32, 32};
         const Rect arrowIcon{32, 0, 32, 32};
         int on = 0;
