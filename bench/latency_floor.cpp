@@ -1,11 +1,13 @@
 // The floor of the latency benchmark: freeglut alone, full screen, drawing a white square at the
-// last pointer position it was told of, on the programs' 5 ms redraw timer and nowhere else, as
-// the programs draw their frames. A move can be shown no sooner by a program built this way.
+// last pointer position it was told of, on the programs' redraw timer (shell/redraw_timer.h) and
+// nowhere else, as the programs draw their frames. A move can be shown no sooner by a program built
+// this way.
 #include <GL/freeglut.h>
+
+#include "shell/redraw_timer.h"
 
 namespace {
 
-constexpr unsigned kRedrawIntervalMs = 5;
 constexpr int kHalfSide = 6;
 
 int gX = -100;

@@ -1,11 +1,13 @@
 // The floor of a program's start: freeglut alone opening the programs' window (the same display
 // mode, 640x480 at (100, 100), the empty title, full screen at once) with a display callback and
-// the 5 ms timer that draw it and swap, and nothing else. Built twice: pen-startup-bare clears
-// the window; pen-startup-bare-frame (PEN_BARE_LIKE_FRAME) draws a frame like the programs'
-// first, in their GL state: a textured quad, a blended fan and a smoothed line, depth test on.
-// On a software GL the first use of each kind of drawing costs more than all the rest of a
-// frame, so only the second is a fair floor for a program that draws.
+// the redraw timer (shell/redraw_timer.h) that draw it and swap, and nothing else. Built twice:
+// pen-startup-bare clears the window; pen-startup-bare-frame (PEN_BARE_LIKE_FRAME) draws a frame
+// like the programs' first, in their GL state: a textured quad, a blended fan and a smoothed line,
+// depth test on. On a software GL the first use of each kind of drawing costs more than all the
+// rest of a frame, so only the second is a fair floor for a program that draws.
 #include <GL/freeglut.h>
+
+#include "shell/redraw_timer.h"
 
 namespace {
 
@@ -83,7 +85,7 @@ void Draw() {
 
 void Tick(int value) {
     Draw();
-    glutTimerFunc(5, Tick, value);
+    glutTimerFunc(kRedrawIntervalMs, Tick, value);
 }
 
 }  // namespace
@@ -100,7 +102,7 @@ int main(int argc, char** argv) {
 #endif
     glutFullScreen();
     glutDisplayFunc(Draw);
-    glutTimerFunc(5, Tick, 0);
+    glutTimerFunc(kRedrawIntervalMs, Tick, 0);
     glutMainLoop();
     return 0;
 }

@@ -2,7 +2,7 @@
 // once the program runs, then measured in the browser:
 // - the frame's own time: the scene restored before each frame, RenderScene and one pixel read
 //   back, so the renderer's work is inside the time (median of the frames);
-// - frames drawn per second by the same 5 ms redraw timer the program runs on;
+// - frames drawn per second by the same redraw timer the program runs on (shell/redraw_timer.h);
 // - the WebGL draws of one frame, and when the first frame was drawn, from the page's start.
 // With still=1 in the address it draws the scene's frame once instead and leaves it on the
 // canvas, for bench/web_compare.mjs to compare two builds' pictures. With latency=1 the page is
@@ -19,11 +19,11 @@
 
 #include "editor/pen_app.h"
 #include "scene.h"
+#include "shell/redraw_timer.h"
 #include "shell/shell.h"
 
 namespace {
 
-constexpr unsigned kRedrawIntervalMs = 5;
 constexpr double kTimedSeconds = 3.0;
 constexpr int kMinFrames = 5;
 constexpr int kMaxFrames = 300;

@@ -14,12 +14,12 @@
 #include "platform/window_identity.h"
 #include "platform/window_manager.h"
 #include "shell/icons.h"
+#include "shell/redraw_timer.h"
 
 PenApp* gApp = nullptr;
 
 namespace {
 
-constexpr unsigned kRedrawIntervalMs = 5;
 constexpr int kEscKey = 27;
 constexpr int kBackspaceKey = 8;
 constexpr int kDeleteKey = 127;
