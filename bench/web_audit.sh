@@ -10,13 +10,8 @@
 #   bench/web_audit.sh --uncompressed ...    and at rest with the site's .gz copies left out
 # A benchmark, not a test: the performance score depends on the machine's time.
 set -euo pipefail
-case "${1:-}" in
--h | --help)
-    sed -n '2,/^set /{/^set /d;s/^# \{0,1\}//;p}' "$0"
-    exit 0
-    ;;
-esac
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/usage.sh"
 . "$top/scripts/deps.sh"
 pen_install_packages "${PEN_WEB_PACKAGES[@]}" stress
 command -v npm >/dev/null || pen_install_packages npm

@@ -4,9 +4,9 @@
 # floor: the same frame, captured on the desktop (NAME-capture), drawn the cheapest correct way
 # WebGL has and timed the same way, in the same rounds; their ratio; the desktop program's own
 # frame on llvmpipe (NAME-probe, under a private Xvfb); the time to the first frame from the
-# page's start; and, as the program runs on, the frames it draws per second (on its
-# redraw timer, core/shell/redraw_timer.h), those that reach WebGL and the page's paints, with Chromium's GPU process's processor
-# time. In one engine, as the browser tests run it: headless Chromium with WebGL on SwiftShader
+# page's start; and, as the program runs on, the frames it draws per second (on its redraw timer,
+# core/shell/redraw_timer.h), those that reach WebGL and the page's paints, with Chromium's GPU
+# process's processor time. In one engine, as the browser tests run it: headless Chromium with WebGL on SwiftShader
 # (the default), Firefox ESR or WebKit's MiniBrowser with a window on a private Xvfb.
 # Chromium and Firefox at 1024 by 768 like the desktop probe (bench/run_probe.sh); WebKit's
 # window is the tests' 800 by 600.
@@ -18,6 +18,7 @@
 # machine.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/usage.sh"
 . "$top/scripts/deps.sh"
 . "$top/bench/bench_env.sh"
 pen_install_packages "${PEN_WEB_PACKAGES[@]}" "${PEN_RUN_PACKAGES[@]}" "${PEN_BENCH_PACKAGES[@]}" xvfb

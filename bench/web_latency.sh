@@ -17,11 +17,8 @@
 # PEN_WEB_LATENCY_ROUNDS (3) rounds of PEN_WEB_LATENCY_MOVES (12) moves a case. A benchmark, not
 # a test: run it on a quiet machine.
 set -euo pipefail
-if [ "${1:-}" = --help ]; then
-    sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"
-    exit 0
-fi
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/usage.sh"
 . "$top/scripts/deps.sh"
 pen_install_packages "${PEN_WEB_PACKAGES[@]}"
 command -v npm >/dev/null || pen_install_packages npm

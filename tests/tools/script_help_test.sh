@@ -3,7 +3,7 @@
 # copy of the source folder with the commands they would install, build or serve with replaced by
 # stand-ins that note each start, it must exit 0, print its own name, start none of them and
 # leave the copy as it was. The scripts are every executable in scripts/, the test scripts of
-# tests/tools/, the benchmarks' run_ and profile_ scripts and those below.
+# tests/tools/, the benchmarks' run_, profile_ and web_ scripts and those below.
 #   tests/tools/script_help_test.sh SOURCE_FOLDER LAUNCHER     LAUNCHER: the configured pen-launch
 set -euo pipefail
 . "$(dirname "$0")/../../scripts/usage.sh"
@@ -13,12 +13,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 copy=$work/source
-mkdir -p "$copy/tests/fuzz" "$copy/tests/e2e" "$copy/packaging" "$copy/bench"
+mkdir -p "$copy/tests/fuzz" "$copy/tests/e2e" "$copy/tests/web" "$copy/packaging" "$copy/bench"
 cp -a "$top/scripts" "$top/.ci" "$top/tests/tools" "$copy/"
 mv "$copy/tools" "$copy/tests/"
 cp -a "$top/tests/fuzz/run.sh" "$copy/tests/fuzz/"
 cp -a "$top/tests/e2e/soak.sh" "$top/tests/e2e/package_test.sh" "$copy/tests/e2e/"
-cp -a "$top"/bench/run_*.sh "$top"/bench/profile_*.sh "$top/bench/bench_env.sh" "$copy/bench/"
+cp -a "$top/tests/web/run.sh" "$top/tests/web/soak.sh" "$copy/tests/web/"
+cp -a "$top"/bench/run_*.sh "$top"/bench/profile_*.sh "$top"/bench/web_*.sh "$top/bench/bench_env.sh" "$copy/bench/"
 cp "$launcher" "$copy/packaging/pen-launch"
 # The build configures it as plain text; the install makes it executable.
 chmod +x "$copy/packaging/pen-launch"
@@ -38,11 +39,12 @@ scripts=()
 for script in "$copy"/scripts/*; do
     [ -x "$script" ] && scripts+=("scripts/${script##*/}")
 done
-scripts+=(.ci/run tests/fuzz/run.sh tests/e2e/soak.sh tests/e2e/package_test.sh packaging/pen-launch)
+scripts+=(.ci/run tests/fuzz/run.sh tests/e2e/soak.sh tests/e2e/package_test.sh tests/web/run.sh tests/web/soak.sh
+    packaging/pen-launch)
 for script in "$copy"/tests/tools/*.sh; do
     scripts+=("tests/tools/${script##*/}")
 done
-for script in "$copy"/bench/run_*.sh "$copy"/bench/profile_*.sh; do
+for script in "$copy"/bench/run_*.sh "$copy"/bench/profile_*.sh "$copy"/bench/web_*.sh; do
     scripts+=("bench/${script##*/}")
 done
 

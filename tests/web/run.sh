@@ -7,6 +7,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
+. "$top/scripts/usage.sh"
 . "$here/setup.sh"
 cd "$here"
 if [ $# -eq 0 ]; then

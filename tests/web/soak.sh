@@ -31,6 +31,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
+. "$top/scripts/usage.sh"
 . "$here/setup.sh"
 cd "$here"
 exec node soak.mjs "$@"
