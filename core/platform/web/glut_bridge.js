@@ -5,17 +5,22 @@
 // The program's window is measured in CSS pixels: its size, the reshape sizes and the pointer
 // positions. The canvas's drawing buffer has the screen's own pixels, so the renderer scales the
 // viewport the program sets by their ratio (PenWebSetViewportScale in gl_bridge.cpp).
+
+// The window's size before the program gives its own (PenWebInitWindowSize), as the shell does.
+var kPenWebStartWidth = 640;
+var kPenWebStartHeight = 480;
+
 mergeInto(LibraryManager.library, {
   $PenWeb__deps: ['$GLUT', '$Browser', '$handleException', 'emscripten_force_exit'],
   $PenWeb: {
     // The program's window, whether it fills the page, and its size before it did.
-    width: 640,
-    height: 480,
+    width: kPenWebStartWidth,
+    height: kPenWebStartHeight,
     // The canvas's size on the page, in CSS pixels, from its corner at the page's.
-    cssWidth: 640,
-    cssHeight: 480,
+    cssWidth: kPenWebStartWidth,
+    cssHeight: kPenWebStartHeight,
     fill: false,
-    windowed: [640, 480],
+    windowed: [kPenWebStartWidth, kPenWebStartHeight],
     ratio: 0,
     ratioFrame: 0,
     // The primary pointer that pressed on the canvas, the GLUT buttons it holds, and where the
@@ -49,6 +54,7 @@ mergeInto(LibraryManager.library, {
     // so a frame's drawing does not push the tick it re-arms past the next paint. The timers are
     // kept in arrays that grow only when more are pending at once than ever before (made by the
     // first timer: the library's objects are written out as literals, which typed arrays are not).
+    timerSlots: 4,  // the arrays' first length
     timerDue: null,
     timerSerial: null,
     timerFunc: null,
@@ -65,10 +71,10 @@ mergeInto(LibraryManager.library, {
 
     addTimer: function(ms, func, value) {
       if (PenWeb.timerDue === null) {
-        PenWeb.timerDue = new Float64Array(4);
-        PenWeb.timerSerial = new Float64Array(4);
-        PenWeb.timerFunc = new Int32Array(4);
-        PenWeb.timerValue = new Int32Array(4);
+        PenWeb.timerDue = new Float64Array(PenWeb.timerSlots);
+        PenWeb.timerSerial = new Float64Array(PenWeb.timerSlots);
+        PenWeb.timerFunc = new Int32Array(PenWeb.timerSlots);
+        PenWeb.timerValue = new Int32Array(PenWeb.timerSlots);
       } else if (PenWeb.timerCount === PenWeb.timerDue.length) {
         ['timerDue', 'timerSerial', 'timerFunc', 'timerValue'].forEach(function(name) {
           var grown = new PenWeb[name].constructor(PenWeb[name].length * 2);
@@ -297,6 +303,7 @@ mergeInto(LibraryManager.library, {
     // Ends the runtime for good (the page hears of it through onExit) and returns to the caller,
     // which returns at once: the exit unwinds by throwing, which is not to reach the browser as an
     // uncaught exception from a key or context handler.
+    cannotRun: 1,  // the status of a program that could not go on
     end: function(status) {
       try {
         _emscripten_force_exit(status);
@@ -313,6 +320,7 @@ mergeInto(LibraryManager.library, {
     // back), ends the program.
     surfaceAway: false,
     lostTimer: 0,
+    surfaceWaitMs: 60000,  // unless the page gives its own wait
     onContextLost: function(event) {
       if (event) event.preventDefault();
       if (ABORT || PenWeb.surfaceAway) return;
@@ -324,7 +332,7 @@ mergeInto(LibraryManager.library, {
 
     waitForSurface: function() {
       clearTimeout(PenWeb.lostTimer);
-      PenWeb.lostTimer = setTimeout(PenWeb.giveUpSurface, Module['surfaceWait'] || 60000);
+      PenWeb.lostTimer = setTimeout(PenWeb.giveUpSurface, Module['surfaceWait'] || PenWeb.surfaceWaitMs);
     },
 
     onContextRestored: function() {
@@ -344,7 +352,7 @@ mergeInto(LibraryManager.library, {
       PenWeb.surfaceAway = false;
       PenWeb.showSurfaceAway(false);
       PenWeb.report('context-lost');
-      PenWeb.end(1);
+      PenWeb.end(PenWeb.cannotRun);
     },
 
     // A page back from the background may find its surface gone, or back, without having been
@@ -436,7 +444,7 @@ mergeInto(LibraryManager.library, {
     if (id === 0) {
       PenWeb.report('no-webgl');
       PenWeb.stopInput();
-      _emscripten_force_exit(1);
+      _emscripten_force_exit(PenWeb.cannotRun);
     }
     PenWeb.listen(Module['canvas'], 'webglcontextlost', PenWeb.onContextLost);
     PenWeb.listen(Module['canvas'], 'webglcontextrestored', PenWeb.onContextRestored);
@@ -456,7 +464,7 @@ mergeInto(LibraryManager.library, {
   PenWebCannotDraw: function() {
     PenWeb.report('no-drawing');
     setTimeout(function() {
-      if (!ABORT) PenWeb.end(1);
+      if (!ABORT) PenWeb.end(PenWeb.cannotRun);
     });
   },
 
