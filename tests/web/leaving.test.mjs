@@ -30,12 +30,32 @@ async function OpenFromIndex(env, viewport = null) {
 
 const Where = (page) => page.Evaluate(() => ({ path: location.pathname, history: history.length }));
 
-// A node placed at p and seen drawn: whatever went to the page before it has been handled, and
-// the page is still the program's.
-async function PlaceAndSee(page, p) {
-  await page.Click(p.x, p.y);
-  await page.Move(p.x + 150, p.y + 90);
-  await page.WaitForShot(`a node at ${p.x},${p.y}`, Near(p));
+// What act does, followed by a node placed at p and seen drawn: whatever act sent the page has
+// been handled, and the page is still the program's. A page that goes meanwhile is said so at
+// once where the driver tells (puppeteer's), rather than by a wait or the driver timing out.
+async function PlaceAndSee(page, p, act = async () => {}) {
+  // (The page the browser goes back to may come from its back-forward cache, which puppeteer's
+  // wait for a navigation misses; with a node drawn the browser asks first.)
+  let gone = null, asked = null;
+  const left = new Promise((done) => {
+    gone = (frame) => { if (frame === page.page.mainFrame()) done(); };
+    asked = (dialog) => dialog.dismiss().finally(done);
+    page.page?.on('framenavigated', gone);
+    page.page?.on('dialog', asked);
+  });
+  const placed = (async () => {
+    await act();
+    await page.Click(p.x, p.y);
+    await page.Move(p.x + 150, p.y + 90);
+    await page.WaitForShot(`a node at ${p.x},${p.y}`, Near(p));
+  })();
+  try {
+    await Promise.race([placed, left.then(() => { throw new Error('the page was being left'); })]);
+  } finally {
+    placed.catch(() => {});
+    page.page?.off('framenavigated', gone);
+    page.page?.off('dialog', asked);
+  }
 }
 
 // Whether the page would ask before it is left, as the browser finds out.
@@ -87,8 +107,7 @@ for (const engine of kEngines) {
           const r = document.getElementById('delete').getBoundingClientRect();
           return { x: Math.round(r.x + 4), y: Math.round(r.y + r.height / 2) };
         }));
-        await Swipe(from, to);
-        await PlaceAndSee(page, { x: 60 + 90 * n++, y: 120 });
+        await PlaceAndSee(page, { x: 60 + 90 * n++, y: 120 }, () => Swipe(from, to));
         assert.deepEqual(await Where(page), before, `a swipe ${where} left the page`);
       }
       // The cover of a program that has ended, which has nothing more to lose, is the page's too.
@@ -110,18 +129,20 @@ for (const engine of kEngines) {
       const page = await OpenFromIndex(env);
       const before = await Where(page);
       await PlaceAndSee(page, { x: 100, y: 100 });
+      let n = 0;
       for (const [where, p] of [['over the canvas', { x: 300, y: 300 }], ['beside the canvas', { x: 720, y: 300 }]]) {
         if (where === 'beside the canvas') {
           await page.Key('F11');
           await page.WaitFor('640 by 480', async () => (await page.CanvasSize()).width === 640);
         }
         for (const button of ['back', 'forward']) {
-          await page.Move(p.x, p.y);
-          await page.tab.MouseDown(button);
-          await page.tab.MouseUp(button);
+          await PlaceAndSee(page, { x: 100 + 100 * ++n, y: 200 }, async () => {
+            await page.Move(p.x, p.y);
+            await page.tab.MouseDown(button);
+            await page.tab.MouseUp(button);
+          });
+          assert.deepEqual(await Where(page), before, `the ${button} button ${where} left the page`);
         }
-        await PlaceAndSee(page, { x: 200 + (where === 'beside the canvas' ? 100 : 0), y: 200 });
-        assert.deepEqual(await Where(page), before, `the back button ${where} left the page`);
       }
       await page.Close();
     });
