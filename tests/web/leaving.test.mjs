@@ -65,10 +65,8 @@ const Asks = (page) => page.Evaluate(() => {
   return event.defaultPrevented;
 });
 
-// The browser's question before the page is left, answered in Chromium and Firefox; WebDriver
-// accepts such a question itself, unseen.
+// The browser's question before the page is left, answered (puppeteer's engines only).
 function AnswerLeaving(page, leave) {
-  if (!page.page) return Promise.resolve('beforeunload');
   return new Promise((done) => page.page.once('dialog', async (dialog) => {
     const type = dialog.type();
     await (leave ? dialog.accept() : dialog.dismiss());
@@ -180,8 +178,9 @@ for (const engine of kEngines) {
 
     test('a page shown again from the back-forward cache has its drawing, and draws and takes input', async () => {
       const page = await OpenFromIndex(env);
-      // Empty, and then (where the browser keeps a page that asks before it is left) with a node.
-      const drawings = kKeptOutWhileAsking.has(engine) ? [[]] : [[], [{ x: 200, y: 150 }]];
+      // Empty, and then with a node where the browser keeps a page that asks before it is left
+      // and the driver answers the question (WebKit's, through WebDriver, may hang on it).
+      const drawings = !page.page || kKeptOutWhileAsking.has(engine) ? [[]] : [[], [{ x: 200, y: 150 }]];
       for (const drawing of drawings) {
         for (const p of drawing) await PlaceAndSee(page, p);
         // Known only to this very page: a page loaded again would not have it.
