@@ -1,6 +1,5 @@
-// The browser side of the tests: the pages served from loopback by web/serve.mjs, driven in three
-// engines as a person would (pointer moves and presses, key presses), page screenshots decoded
-// here and judged by their pixels.
+// The engines the browser tests drive the pages in, as a person would (pointer moves and presses,
+// key presses), each behind one adapter with the same tabs:
 //   chromium  Debian's Chromium, headless, WebGL on SwiftShader, through puppeteer-core (CDP)
 //   firefox   Debian's Firefox ESR with a window on a private Xvfb (headless it has no WebGL
 //             here), WebGL on Mesa, through puppeteer-core (WebDriver BiDi)
@@ -14,7 +13,7 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
-import { Builder, By, Key, Origin } from 'selenium-webdriver';
+import { Builder, Button, By, Key, Origin } from 'selenium-webdriver';
 
 import { FreePort, kDeadline, Signal, Sleep, StartProcess, StopProcess, Within } from './processes.mjs';
 import { ServeSite } from './site.mjs';
@@ -68,8 +67,9 @@ export class PuppeteerTab {
   Evaluate(fn, ...args) { return this.page.evaluate(fn, ...args); }
   Screenshot() { return this.page.screenshot({ type: 'png' }); }
   MouseMove(x, y) { return this.page.mouse.move(x, y); }
-  MouseDown() { return this.page.mouse.down(); }
-  MouseUp() { return this.page.mouse.up(); }
+  // button: 'left' (the default), 'right', 'back' or 'forward'.
+  MouseDown(button = 'left') { return this.page.mouse.down({ button }); }
+  MouseUp(button = 'left') { return this.page.mouse.up({ button }); }
   Press(key) { return this.page.keyboard.press(key); }
   TouchStart(x, y) { return this.page.touchscreen.touchStart(x, y); }
   TouchMove(x, y) { return this.page.touchscreen.touchMove(x, y); }
@@ -143,6 +143,8 @@ const kWebDriverKeys = {
   Backspace: Key.BACK_SPACE, Delete: Key.DELETE, Enter: Key.ENTER, Escape: Key.ESCAPE, F11: Key.F11,
 };
 
+const kWebDriverButtons = { left: Button.LEFT, right: Button.RIGHT, back: Button.BACK, forward: Button.FORWARD };
+
 class WebDriverTab {
   constructor(engine) {
     this.engine = engine;
@@ -183,8 +185,8 @@ class WebDriverTab {
     return this.Pointer().perform();
   }
 
-  MouseDown() { return this.Pointer().press().perform(); }
-  MouseUp() { return this.Pointer().release().perform(); }
+  MouseDown(button = 'left') { return this.Pointer().press(kWebDriverButtons[button]).perform(); }
+  MouseUp(button = 'left') { return this.Pointer().release(kWebDriverButtons[button]).perform(); }
   Press(key) {
     const k = kWebDriverKeys[key] ?? key;
     return this.driver.actions().keyDown(k).keyUp(k).perform();

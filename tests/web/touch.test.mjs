@@ -8,7 +8,6 @@ import assert from 'node:assert/strict';
 import { UnexpectedConsole } from './console.mjs';
 import { WithBrowserAndSite } from './engines.mjs';
 import { Around, Count, NotBlack } from './pixels.mjs';
-import { Sleep } from './processes.mjs';
 import { ProgramPage } from './program_page.mjs';
 import { kPrograms } from './site.mjs';
 import { IconPoint, ToolBarDrawn, ToolBarRect, ToolShown } from './tool_bar.mjs';
@@ -51,9 +50,6 @@ async function TouchDrag(page, from, to, steps = 8) {
   for (let i = 1; i <= steps; ++i) {
     await Touch(page, 'touchMove', [[from.x + ((to.x - from.x) * i) / steps, from.y + ((to.y - from.y) * i) / steps]]);
   }
-  // Held still before it lifts, so that the browser sees no fling, which the next tap would
-  // only stop.
-  await Sleep(150);
   await Touch(page, 'touchEnd', []);
 }
 
