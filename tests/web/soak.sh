@@ -5,8 +5,8 @@
 #                                        from the clock unless given, printed either way
 #   PEN_WEB_ENGINES=chromium,webkit ...  in these engines only
 #   PEN_SOAK_PROGRAMS=pen-plain,...      these programs only
-# tests/e2e/soak.sh soaks the desktop programs.
 #   PEN_SOAK_TRACE=1 ...                 every five-second sample, with the inputs sent so far
+# tests/e2e/soak.sh soaks the desktop programs.
 # The figures of a five-minute run are in docs/testing.md.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
