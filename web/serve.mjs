@@ -73,7 +73,7 @@ export function serve(folder, port = 0) {
       }
       const headers = {
         'Content-Type': kTypes[extname(file)] || 'application/octet-stream',
-        'Cache-Control': 'no-store',
+        'Cache-Control': 'no-cache',
       };
       const { plain, packed } = await Bodies(file);
       if (packed) headers.Vary = 'Accept-Encoding';

@@ -26,7 +26,7 @@ target_include_directories(pen-web PUBLIC ${CMAKE_SOURCE_DIR}/core)
 set(PEN_WEB_LINK_OPTIONS
   -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web
   "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency]"
-  "-sEXPORTED_FUNCTIONS=[_main,_PenWebSetViewportScale,_PenWebLoseSurface,_PenWebRestoreSurface,_PenWebHeapInUse,_PenWebPaint,_PenWebInAnimationFrame,_PenWebCanvasCleared]"
+  "-sEXPORTED_FUNCTIONS=[_main,_PenWebSetViewportScale,_PenWebLoseSurface,_PenWebRestoreSurface,_PenWebHeapInUse,_PenWebPaint,_PenWebInAnimationFrame,_PenWebCanvasCleared,_PenWebPathHoldsNode]"
   "SHELL:--js-library ${PEN_WEB_DIR}/glut_bridge.js" -lglut -lGL)
 
 # What a search engine or a shared link says of a page (its description), in the README's words.
@@ -38,7 +38,7 @@ macro(pen_web_page_summary name)
 endmacro()
 
 function(add_pen_web_page name)
-  add_executable(${name} ${CMAKE_SOURCE_DIR}/core/shell/main.cpp)
+  add_executable(${name} ${CMAKE_SOURCE_DIR}/core/shell/main.cpp ${PEN_WEB_DIR}/path_state.cpp)
   target_include_directories(${name}-core BEFORE PUBLIC ${PEN_WEB_DIR})
   target_link_libraries(${name} PRIVATE ${name}-core pen-web)
   target_link_options(${name} PRIVATE ${PEN_WEB_LINK_OPTIONS})
@@ -94,7 +94,8 @@ option(PEN_WEB_BENCH "Build the benchmark page of every program" OFF)
 function(add_pen_web_bench name)
   add_executable(${name}-web-bench ${CMAKE_SOURCE_DIR}/bench/web_bench_main.cpp
                                    ${CMAKE_SOURCE_DIR}/bench/scene.cpp
-                                   ${CMAKE_SOURCE_DIR}/bench/scene_layout.cpp)
+                                   ${CMAKE_SOURCE_DIR}/bench/scene_layout.cpp
+                                   ${PEN_WEB_DIR}/path_state.cpp)
   target_include_directories(${name}-web-bench PRIVATE ${CMAKE_SOURCE_DIR}/bench)
   target_link_libraries(${name}-web-bench PRIVATE ${name}-core pen-web)
   target_link_options(${name}-web-bench PRIVATE ${PEN_WEB_LINK_OPTIONS}

@@ -17,7 +17,7 @@ import { promisify } from 'node:util';
 import { inflateSync } from 'node:zlib';
 import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
-import { Builder, By, Key, Origin } from 'selenium-webdriver';
+import { Builder, Button, By, Key, Origin } from 'selenium-webdriver';
 
 import { serve } from '../../web/serve.mjs';
 
@@ -158,8 +158,9 @@ class PuppeteerTab {
   Evaluate(fn, ...args) { return this.page.evaluate(fn, ...args); }
   Screenshot() { return this.page.screenshot({ type: 'png' }); }
   MouseMove(x, y) { return this.page.mouse.move(x, y); }
-  MouseDown() { return this.page.mouse.down(); }
-  MouseUp() { return this.page.mouse.up(); }
+  // button: 'left' (the default), 'right', 'back' or 'forward'.
+  MouseDown(button = 'left') { return this.page.mouse.down({ button }); }
+  MouseUp(button = 'left') { return this.page.mouse.up({ button }); }
   Press(key) { return this.page.keyboard.press(key); }
   TouchStart(x, y) { return this.page.touchscreen.touchStart(x, y); }
   TouchMove(x, y) { return this.page.touchscreen.touchMove(x, y); }
@@ -233,6 +234,8 @@ const kWebDriverKeys = {
   Backspace: Key.BACK_SPACE, Delete: Key.DELETE, Enter: Key.ENTER, Escape: Key.ESCAPE, F11: Key.F11,
 };
 
+const kWebDriverButtons = { left: Button.LEFT, right: Button.RIGHT, back: Button.BACK, forward: Button.FORWARD };
+
 class WebDriverTab {
   constructor(engine) {
     this.engine = engine;
@@ -273,8 +276,8 @@ class WebDriverTab {
     return this.Pointer().perform();
   }
 
-  MouseDown() { return this.Pointer().press().perform(); }
-  MouseUp() { return this.Pointer().release().perform(); }
+  MouseDown(button = 'left') { return this.Pointer().press(kWebDriverButtons[button]).perform(); }
+  MouseUp(button = 'left') { return this.Pointer().release(kWebDriverButtons[button]).perform(); }
   Press(key) {
     const k = kWebDriverKeys[key] ?? key;
     return this.driver.actions().keyDown(k).keyUp(k).perform();

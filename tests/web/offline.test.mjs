@@ -113,6 +113,8 @@ test('a visited program starts again with the server gone, and its new build rep
     assert.equal(otherKept.length, 1);
     await otherPage.Close();
     const page = await ProgramPage.Open(env.browser, site.url, name);
+    // Reloaded with a node drawn, the page asks first; the reloads here are meant.
+    page.page.on('dialog', (dialog) => dialog.accept());
     const kept = (await Kept(page)).filter((c) => c.name.startsWith(`${name}/`));
     assert.equal(kept.length, 1);
     assert.deepEqual(kept[0].files, [

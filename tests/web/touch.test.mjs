@@ -6,7 +6,7 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  Around, Count, kPrograms, NotBlack, ProgramPage, Sleep, ToolBarDrawn, ToolBarRect, ToolShown,
+  Around, Count, kPrograms, NotBlack, ProgramPage, ToolBarDrawn, ToolBarRect, ToolShown,
   UnexpectedConsole, WithBrowserAndSite,
 } from './harness.mjs';
 
@@ -48,9 +48,6 @@ async function TouchDrag(page, from, to, steps = 8) {
   for (let i = 1; i <= steps; ++i) {
     await Touch(page, 'touchMove', [[from.x + ((to.x - from.x) * i) / steps, from.y + ((to.y - from.y) * i) / steps]]);
   }
-  // Held still before it lifts, so that the browser sees no fling, which the next tap would
-  // only stop.
-  await Sleep(150);
   await Touch(page, 'touchEnd', []);
 }
 

@@ -1,6 +1,6 @@
-// The calls the page's script makes into the module: glut_bridge.js, and the browser tests through
-// Module. They are exported by name (EXPORTED_FUNCTIONS in web/web.cmake), which keeps them in the
-// module however little of it calls them.
+// The calls the page's script makes into the module: glut_bridge.js, the page itself, and the
+// browser tests through Module. They are exported by name (EXPORTED_FUNCTIONS in
+// web/web.cmake), which keeps them in the module however little of it calls them.
 #pragma once
 
 #ifdef __cplusplus
@@ -25,6 +25,11 @@ void PenWebCanvasCleared(void);
 
 // The bytes the module's allocator has handed out and not had back.
 int PenWebHeapInUse(void);
+
+// 1 while leaving the page would lose a drawing (the path holds a node, or a held press is
+// placing one), else 0; the page asks before it is left only then. Each program's own file
+// (path_state.cpp), as PenApp's layout is the program's.
+int PenWebPathHoldsNode(void);
 
 #ifdef __cplusplus
 }
