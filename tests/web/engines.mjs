@@ -195,9 +195,15 @@ class WebDriverTab {
   async ClickElement(selector) { await (await this.driver.findElement(By.css(selector))).click(); }
   Resize(width, height) { return SetPageSize(this.driver, width, height); }
   Messages() { return this.driver.executeScript('return window.penTestMessages()'); }
+  // A page with a drawing asks before it is left, and WebKit's driver cannot answer the
+  // browser's question: its next navigation would wait on it for good. The page is left as a
+  // person who chose to leave would, its question taken back first.
   async Close() {
     if (this.engine.tab !== this) return;
     this.engine.tab = null;
+    await this.driver.executeScript(() => {
+      if (typeof askBeforeLeaving === 'function') removeEventListener('beforeunload', askBeforeLeaving);
+    }).catch(() => {});
     await this.driver.get('about:blank');
   }
 }

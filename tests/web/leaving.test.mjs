@@ -172,17 +172,22 @@ for (const engine of kEngines) {
       await page.Key('Escape');
       await page.WaitFor('the end', async () => (await page.Ended()) !== null);
       assert.equal(await Asks(page), false, 'asked after the program ended');
-      // Nothing asked, the index is reached.
-      await page.Evaluate(() => setTimeout(() => history.back()));
-      await page.WaitFor('the index', () => page.Evaluate(() => location.pathname === '/').catch(() => false));
+      // Nothing asked, the index is reached (not through WebKit's driver, which may wait for good
+      // on the index the browser shows again from its cache).
+      if (env.browser) {
+        await page.Evaluate(() => setTimeout(() => history.back()));
+        await page.WaitFor('the index', () => page.Evaluate(() => location.pathname === '/').catch(() => false));
+      }
       await page.Close();
     });
 
-    test('a page shown again from the back-forward cache has its drawing, and draws and takes input', async () => {
+    test('a page shown again from the back-forward cache has its drawing, and draws and takes input', async (t) => {
+      // WebKit's driver, through WebDriver, may wait for good on a page the browser shows again
+      // from its cache (about 2 runs in 5 here), and cannot answer the question before leaving.
+      if (!env.browser) return t.skip('its driver may never return from a page restored from the cache');
       const page = await OpenFromIndex(env);
-      // Empty, and then with a node where the browser keeps a page that asks before it is left
-      // and the driver answers the question (WebKit's, through WebDriver, may hang on it).
-      const drawings = !page.page || kKeptOutWhileAsking.has(engine) ? [[]] : [[], [{ x: 200, y: 150 }]];
+      // Empty, and then with a node where the browser keeps a page that asks before it is left.
+      const drawings = kKeptOutWhileAsking.has(engine) ? [[]] : [[], [{ x: 200, y: 150 }]];
       for (const drawing of drawings) {
         for (const p of drawing) await PlaceAndSee(page, p);
         // Known only to this very page: a page loaded again would not have it.

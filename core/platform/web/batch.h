@@ -9,8 +9,7 @@
 // draws go to the Output in one piece. A primitive the buffer cuts goes on unbroken in the next
 // piece: a fan restarts from its centre and its last vertex, a strip from its last vertex.
 //
-// The pieces of one frame, from its clear to the swap, are held by Frames (frames.h) until the
-// page is about to be painted, so that a frame the screen never shows is never drawn.
+// The pieces go to Frames (frames.h), which says when each frame reaches WebGL.
 //
 // Plain C++ without GL, so that the batching is tested natively; WebGL is in the Output.
 #pragma once

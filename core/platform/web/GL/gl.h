@@ -45,15 +45,6 @@ void PenWebReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum fo
 void PenWebFinish(void);
 GLint PenWebRenderMode(GLenum mode);
 
-// The drawing buffer's pixels per pixel of the program's: every glViewport is scaled by it.
-void PenWebSetViewportScale(float scale);
-// The page's animation frame: the newest complete frame is drawn for the paint that follows,
-// as is a frame completed inside an animation frame callback.
-void PenWebPaint(void);
-void PenWebInAnimationFrame(int inside);
-// A resize cleared the canvas: the next frame is drawn as soon as it is complete.
-void PenWebCanvasCleared(void);
-
 #ifdef __cplusplus
 }
 #endif
