@@ -14,11 +14,11 @@
 // Chromium with a window on a private Xvfb rather than headless.
 // Environment: PEN_WEB_LATENCY_ROUNDS (3) rounds, each of every case and the floor;
 // PEN_WEB_LATENCY_MOVES (12) moves in each.
-import { inflateSync } from 'node:zlib';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 
 import { LaunchEngine } from '../tests/web/engines.mjs';
+import { DecodePng } from '../tests/web/png.mjs';
 import { Sleep } from '../tests/web/processes.mjs';
 import { ServeSite } from '../tests/web/site.mjs';
 
@@ -47,58 +47,13 @@ const cases = args.length > 0
 
 const Now = () => performance.timeOrigin + performance.now();
 
-// An 8-bit, non-interlaced PNG, as the screencast sends it: its rows unfiltered.
-function DecodePng(png) {
-  let at = 8;
-  let width = 0, height = 0, channels = 0;
-  const data = [];
-  while (at < png.length) {
-    const length = png.readUInt32BE(at);
-    const type = png.toString('latin1', at + 4, at + 8);
-    const body = png.subarray(at + 8, at + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      channels = { 0: 1, 2: 3, 4: 2, 6: 4 }[body[9]];
-      if (body[8] !== 8 || body[12] !== 0 || !channels) throw new Error('a PNG this reader does not know');
-    } else if (type === 'IDAT') {
-      data.push(body);
-    }
-    at += 12 + length;
-  }
-  const raw = inflateSync(Buffer.concat(data));
-  const stride = width * channels;
-  const pixels = Buffer.alloc(stride * height);
-  for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (stride + 1)];
-    const row = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    const out = y * stride;
-    for (let i = 0; i < stride; ++i) {
-      const a = i >= channels ? pixels[out + i - channels] : 0;
-      const b = y > 0 ? pixels[out - stride + i] : 0;
-      const c = i >= channels && y > 0 ? pixels[out - stride + i - channels] : 0;
-      let v = row[i];
-      if (filter === 1) v += a;
-      else if (filter === 2) v += b;
-      else if (filter === 3) v += (a + b) >> 1;
-      else if (filter === 4) {
-        const p = a + b - c;
-        const [pa, pb, pc] = [Math.abs(p - a), Math.abs(p - b), Math.abs(p - c)];
-        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      }
-      pixels[out + i] = v & 0xff;
-    }
-  }
-  return { width, height, channels, pixels };
-}
-
 // Whether a pixel of the box about (x, y) is bright in red and green: the handle's yellow end or
 // the floor's white square, and none of the path's fills and lines.
 function Lit(image, [x, y]) {
   for (let yy = y - kBox; yy <= y + kBox; ++yy)
     for (let xx = x - kBox; xx <= x + kBox; ++xx) {
-      const at = (yy * image.width + xx) * image.channels;
-      if (Math.min(image.pixels[at], image.pixels[at + 1]) > kLit) return true;
+      const { r, g } = image.At(xx, yy);
+      if (Math.min(r, g) > kLit) return true;
     }
   return false;
 }
