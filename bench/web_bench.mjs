@@ -17,7 +17,7 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 
 import { LaunchEngine } from '../tests/web/engines.mjs';
-import { Sleep } from '../tests/web/processes.mjs';
+import { Poll, Sleep } from '../tests/web/processes.mjs';
 import { kCapacities, kSite, ServeSite } from '../tests/web/site.mjs';
 
 const kWidth = 1024;
@@ -106,23 +106,13 @@ function Count() {
   return true;
 }
 
-async function WaitFor(tab, fn) {
-  const end = Date.now() + kDeadline;
-  for (;;) {
-    const result = await tab.Evaluate(fn);
-    if (result) return result;
-    if (Date.now() > end) throw new Error(`no result in ${kDeadline} ms`);
-    await Sleep(250);
-  }
-}
-
 async function Measure(engine, url, done, counted) {
   const tab = await engine.OpenTab();
   try {
     if (tab.page) await tab.page.setViewport({ width: kWidth, height: kHeight });
     await tab.Goto(url);
-    if (counted) await WaitFor(tab, Count);
-    const result = await WaitFor(tab, done);
+    if (counted) await Poll('result', () => tab.Evaluate(Count), kDeadline, 250);
+    const result = await Poll('result', () => tab.Evaluate(done), kDeadline, 250);
     if (result.error) throw new Error(`${url}: ${result.error}`);
     if (counted) {
       const Now = () => tab.Evaluate(() => ({ ...window.penCounts, at: performance.now() }));

@@ -19,7 +19,7 @@ import { promisify } from 'node:util';
 
 import { LaunchEngine } from '../tests/web/engines.mjs';
 import { DecodePng } from '../tests/web/png.mjs';
-import { Sleep } from '../tests/web/processes.mjs';
+import { Poll, Sleep } from '../tests/web/processes.mjs';
 import { ServeSite } from '../tests/web/site.mjs';
 
 const kWidth = 1024;
@@ -107,22 +107,12 @@ async function TimeMoves(page) {
   return times;
 }
 
-async function WaitFor(tab, fn) {
-  const end = Date.now() + kResultDeadlineMs;
-  for (;;) {
-    const result = await tab.Evaluate(fn);
-    if (result) return result;
-    if (Date.now() > end) throw new Error(`no result in ${kResultDeadlineMs} ms`);
-    await Sleep(250);
-  }
-}
-
 async function Measure(engine, url, ready, press) {
   const tab = await engine.OpenTab();
   try {
     await tab.page.setViewport({ width: kWidth, height: kHeight });
     await tab.Goto(url);
-    const result = await WaitFor(tab, ready);
+    const result = await Poll('result', () => tab.Evaluate(ready), kResultDeadlineMs, 250);
     if (result.error) throw new Error(`${url}: ${result.error}`);
     if (press) {
       await tab.page.mouse.move(...kPress);

@@ -68,3 +68,15 @@ export async function FreePort() {
 export function Sleep(ms) {
   return new Promise((done) => setTimeout(done, ms));
 }
+
+// What condition gives once it gives anything truthy, asked every `every` ms; an error naming
+// what once deadline ms have passed without it.
+export async function Poll(what, condition, deadline = kDeadline, every = 50) {
+  const end = Date.now() + deadline;
+  for (;;) {
+    const result = await condition();
+    if (result) return result;
+    if (Date.now() > end) throw new Error(`no ${what} in ${deadline} ms`);
+    await Sleep(every);
+  }
+}
