@@ -22,9 +22,12 @@ target_include_directories(pen-web PUBLIC ${CMAKE_SOURCE_DIR}/core)
 # ASYNCIFY lets the Error box wait for its answer; only direct calls lead to it, so indirect
 # calls are left uninstrumented. The pictures are fetched into the file system by the page. The
 # script runs in a page only: the runtime's code for Node.js and workers is left out of it. The
-# functions exported besides main are the page's calls into the module, page_calls.h.
+# programs draw with WebGL 1 itself, so no extension is turned on: each would be a wait on the
+# browser's GPU side while the program starts. The functions exported besides main are the
+# page's calls into the module, page_calls.h.
 set(PEN_WEB_LINK_OPTIONS
   -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency]"
   "-sEXPORTED_FUNCTIONS=[_main,_PenWebSetViewportScale,_PenWebLoseSurface,_PenWebRestoreSurface,_PenWebHeapInUse,_PenWebPaint,_PenWebInAnimationFrame,_PenWebCanvasCleared,_PenWebPathHoldsNode]"
   "SHELL:--js-library ${PEN_WEB_DIR}/glut_bridge.js" -lglut -lGL)

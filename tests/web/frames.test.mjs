@@ -43,6 +43,29 @@ async function PaintAfter(page, type, [x, y], send) {
   return page.Evaluate(() => window.penWatched);
 }
 
+// In the page: its animation frames from now on sent by the test, each at a time it names
+// (penFrame(time) runs the callbacks requested since the last and answers the program's pixel
+// reads so far), once the frame already requested has run.
+function TakeOverFrames() {
+  let pending = [];
+  window.requestAnimationFrame = (callback) => pending.push(callback);
+  window.cancelAnimationFrame = () => {};
+  let reads = 0;
+  const gl = Module.ctx;
+  const read = gl.readPixels.bind(gl);
+  gl.readPixels = (...args) => {
+    ++reads;
+    return read(...args);
+  };
+  window.penFrame = (time) => {
+    const due = pending;
+    pending = [];
+    for (const callback of due) callback(time);
+    return reads;
+  };
+  window.penFramesPending = () => pending.length > 0;
+}
+
 for (const engine of kEngines) {
   describe(engine, () => {
     const env = WithEngineAndSite(engine);
@@ -67,6 +90,27 @@ for (const engine of kEngines) {
       const { console, errors } = await page.Messages();
       assert.deepEqual(errors, []);
       assert.deepEqual(UnexpectedConsole(console), []);
+      await page.Close();
+    });
+
+    test('only a frame slower than the paints is waited for', async () => {
+      const page = await ProgramPage.Open(env.engine, env.site.url, 'pen-plain');
+      await page.Evaluate(TakeOverFrames);
+      await page.WaitFor('the frame requested before', () => page.Evaluate(() => window.penFramesPending()));
+      // Paints 6 ms apart, longer than the redraw timer's interval, so that every frame draws
+      // and the shortest interval is theirs; the first comes long after the real frames.
+      let time = await page.Evaluate(() => performance.now() + 1000);
+      const Frame = async (interval) => page.Evaluate((at) => window.penFrame(at), time += interval);
+      let reads = await Frame(0);
+      const steps = [[6, 'a paint at the screen\'s rate'], [6, 'the next'], [10, 'a frame missed'],
+        [6, 'the rate again'], [8, 'a paint late by less than half of one']];
+      const waited = [];
+      for (const [interval, what] of steps) {
+        const now = await Frame(interval);
+        if (now !== reads) waited.push(what);
+        reads = now;
+      }
+      assert.deepEqual(waited, ['a frame missed']);
       await page.Close();
     });
   });

@@ -2,6 +2,7 @@
 // (web/program.html) owns the canvas; glut_bridge.js does the parts that need the browser.
 #define PEN_WEB_GL_BRIDGE
 #include <GL/freeglut.h>
+#include <emscripten.h>
 
 #include "platform/program_end.h"
 
@@ -12,6 +13,7 @@ void PenWebFillPage(void);
 void PenWebLeavePage(void);
 void PenWebSetCanvas(int width, int height);
 void PenWebForceExit(int status);
+int PenWebMakeWindow(const char* title);
 int PenWebWindowWidth(void);
 int PenWebWindowHeight(void);
 }
@@ -27,6 +29,15 @@ extern "C" {
 void PenWebInit(int* argc, char** argv) {
     glutInit(argc, argv);
     PenWebInstallInput();
+}
+
+// Making the window's drawing surface is one wait on the browser's GPU side, tens of
+// milliseconds long (hundreds in a browser that has just started). The rest of the start runs in
+// a task of its own, so that the page is not held for the two together.
+int PenWebCreateWindow(const char* title) {
+    const int window = PenWebMakeWindow(title);
+    emscripten_sleep(0);
+    return window;
 }
 
 // A canvas has no frame around it, and the window is measured in CSS pixels, not in those of

@@ -173,13 +173,16 @@ mergeInto(LibraryManager.library, {
     frameWork: function() {
       var interval = PenWeb.frameTime - PenWeb.lastFrameTime;
       PenWeb.lastFrameTime = PenWeb.frameTime;
-      if (interval > 0 && interval < PenWeb.paintInterval) PenWeb.paintInterval = interval;
+      if (interval > 0 && (PenWeb.paintInterval === 0 || interval < PenWeb.paintInterval)) {
+        PenWeb.paintInterval = interval;
+      }
       var ticks = PenWeb.ticks;
       PenWeb.runTimers(PenWeb.frameTime);
       if (ABORT) return;
       if (Module.ctx) _PenWebPaint();
       if ((window.devicePixelRatio || 1) !== PenWeb.ratio) PenWeb.layout();
-      if (PenWeb.ticks !== ticks && interval > PenWeb.slowFrame * PenWeb.paintInterval) {
+      if (PenWeb.ticks !== ticks && PenWeb.paintInterval > 0 &&
+          interval > PenWeb.slowFrame * PenWeb.paintInterval) {
         PenWeb.waitForDrawing();
       }
     },
@@ -190,7 +193,10 @@ mergeInto(LibraryManager.library, {
     // the frame the next tick sends would queue behind it, to be shown a whole frame after the
     // input it was drawn for. Frames at the screen's rate are not waited for: nothing queues.
     lastFrameTime: -1,
-    paintInterval: Infinity,  // the shortest between animation frames so far: the screen's
+    // The shortest between animation frames so far, the screen's; 0 until two have run. (Not
+    // Infinity: the library's objects are written out as literals, where Infinity becomes null,
+    // and every frame would be slow.)
+    paintInterval: 0,
     slowFrame: 1.5,
     pixel: null,
     waitForDrawing: function() {
@@ -438,8 +444,8 @@ mergeInto(LibraryManager.library, {
 
   // A window needs WebGL: without it the page says so, and the program ends before it draws.
   // The exit unwinds through main, which returns quietly.
-  PenWebCreateWindow__deps: ['$PenWeb', 'glutCreateWindow'],
-  PenWebCreateWindow: function(title) {
+  PenWebMakeWindow__deps: ['$PenWeb', 'glutCreateWindow'],
+  PenWebMakeWindow: function(title) {
     var id = _glutCreateWindow(title);
     if (id === 0) {
       PenWeb.report('no-webgl');
