@@ -1,5 +1,5 @@
 // The pages' audit, as bench/web_audit.sh describes (it builds the site and installs Lighthouse
-// first):   node bench/web_audit.mjs [--runs N] [--no-load] [--uncompressed] [PAGE...]
+// first):   node bench/web_audit.mjs [--runs N] [--no-load] [--uncompressed] [--against SITE] [PAGE...]
 // PAGE is a program's name or "index"; PEN_WEB_SITE names another built site.
 import { spawn } from 'node:child_process';
 import { cp, mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
@@ -19,17 +19,19 @@ const kChromeFlags = ['--headless=new', '--use-angle=swiftshader', '--enable-uns
 
 const args = process.argv.slice(2);
 if (args.includes('--help') || args.includes('-h')) {
-  console.log('usage: node bench/web_audit.mjs [--runs N] [--no-load] [--uncompressed] [PAGE...]   (see bench/web_audit.sh)');
+  console.log('usage: node bench/web_audit.mjs [--runs N] [--no-load] [--uncompressed] [--against SITE] [PAGE...]   (see bench/web_audit.sh)');
   process.exit(0);
 }
 let runs = 3;
 let loaded = true;
 let uncompressed = false;
+let against = null;
 const pages = [];
 for (let i = 0; i < args.length; ++i) {
   if (args[i] === '--runs') runs = Number(args[++i]);
   else if (args[i] === '--no-load') loaded = false;
   else if (args[i] === '--uncompressed') uncompressed = true;
+  else if (args[i] === '--against') against = args[++i];
   else pages.push(args[i]);
 }
 if (!(runs >= 1)) throw new Error('--runs takes a count of 1 or more');
@@ -105,7 +107,12 @@ const plainFolder = uncompressed ? await mkdtemp(join(tmpdir(), 'pen-web-audit-s
 if (plainFolder) await cp(kSite, plainFolder, { recursive: true, filter: (file) => !file.endsWith('.gz') });
 const plainServer = plainFolder ? await serve(plainFolder) : null;
 const plainBase = plainServer ? `http://127.0.0.1:${plainServer.address().port}` : null;
-const conditions = [...(loaded ? ['rest', 'loaded'] : ['rest']), ...(uncompressed ? ['rest, uncompressed'] : [])];
+// Another build of the site (an earlier commit's, say), at rest on a server of its own.
+const againstServer = against ? await serve(against) : null;
+const againstBase = againstServer ? `http://127.0.0.1:${againstServer.address().port}` : null;
+const conditions = [...(loaded ? ['rest', 'loaded'] : ['rest']), ...(uncompressed ? ['rest, uncompressed'] : []),
+  ...(against ? [`rest, ${against}`] : [])];
+const BaseOf = (condition) => (condition.endsWith('uncompressed') ? plainBase : condition.startsWith('rest, ') ? againstBase : base);
 console.log(`${cpus().length} cores; loaded: stress -c ${kWorkers}; ${runs} runs of each, taken in turns`);
 console.log(['page', 'condition', ...kCategories, 'TBT ms', 'LCP ms', 'load at each run\'s end'].join(' | '));
 try {
@@ -116,7 +123,7 @@ try {
       for (const condition of conditions) {
         const stress = condition === 'loaded' ? await StartStress() : null;
         try {
-          results[condition].push(await Audit(Url(condition.endsWith('uncompressed') ? plainBase : base)));
+          results[condition].push(await Audit(Url(BaseOf(condition))));
         } finally {
           await stress?.Stop();
         }
@@ -133,5 +140,6 @@ try {
 } finally {
   server.close();
   plainServer?.close();
+  againstServer?.close();
   if (plainFolder) await rm(plainFolder, { recursive: true, force: true });
 }

@@ -8,6 +8,7 @@
 #   bench/web_audit.sh --runs 5 pen-plain    one page, 5 runs of each
 #   bench/web_audit.sh --no-load             at rest only
 #   bench/web_audit.sh --uncompressed ...    and at rest with the site's .gz copies left out
+#   bench/web_audit.sh --against DIR ...     and at rest another built site (an earlier commit's)
 # A benchmark, not a test: the performance score depends on the machine's time.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
