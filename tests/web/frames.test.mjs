@@ -1,11 +1,15 @@
 // When the program's frames reach the screen, in each engine: an input that reaches the page
-// before an animation frame is in the frame that frame paints.
+// before an animation frame is in the frame that frame paints, and only a frame slower than the
+// paints is waited for.
+import { readFile } from 'node:fs/promises';
+import { join } from 'node:path';
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { UnexpectedConsole } from './console.mjs';
 import { kEngines, WithEngineAndSite } from './engines.mjs';
 import { ProgramPage } from './program_page.mjs';
+import { kSite, ServeProgramWith } from './site.mjs';
 
 // In the page: from an animation frame callback, which runs after the page's own in every frame
 // (it was requested after it), whether the 9 by 9 pixels around (x, y) are drawn in what the
@@ -43,28 +47,31 @@ async function PaintAfter(page, type, [x, y], send) {
   return page.Evaluate(() => window.penWatched);
 }
 
-// In the page: its animation frames from now on sent by the test, each at a time it names
-// (penFrame(time) runs the callbacks requested since the last and answers the program's pixel
-// reads so far), once the frame already requested has run.
-function TakeOverFrames() {
+// The program's page with its animation frames sent by the test from the start, so that the
+// program sees no interval but the test's (an engine's own, under load, may be a few ms apart).
+// penFrame(time) runs the callbacks requested since the last and answers the program's pixel
+// reads and timer ticks so far.
+const kProgramPage = await readFile(join(kSite, 'pen-plain', 'index.html'), 'utf8');
+const kPageWithFramesByHand = kProgramPage.replace('<head>', `<head>
+<script>
+(() => {
   let pending = [];
+  let reads = 0;
   window.requestAnimationFrame = (callback) => pending.push(callback);
   window.cancelAnimationFrame = () => {};
-  let reads = 0;
-  const gl = Module.ctx;
-  const read = gl.readPixels.bind(gl);
-  gl.readPixels = (...args) => {
+  const read = WebGLRenderingContext.prototype.readPixels;
+  WebGLRenderingContext.prototype.readPixels = function (...args) {
     ++reads;
-    return read(...args);
+    return read.apply(this, args);
   };
   window.penFrame = (time) => {
     const due = pending;
     pending = [];
     for (const callback of due) callback(time);
-    return reads;
+    return { reads, ticks: (window.Module && Module.ticks) || 0 };
   };
-  window.penFramesPending = () => pending.length > 0;
-}
+})();
+</script>`);
 
 for (const engine of kEngines) {
   describe(engine, () => {
@@ -94,24 +101,28 @@ for (const engine of kEngines) {
     });
 
     test('only a frame slower than the paints is waited for', async () => {
-      const page = await ProgramPage.Open(env.engine, env.site.url, 'pen-plain');
-      await page.Evaluate(TakeOverFrames);
-      await page.WaitFor('the frame requested before', () => page.Evaluate(() => window.penFramesPending()));
-      // Paints 6 ms apart, longer than the redraw timer's interval, so that every frame draws
-      // and the shortest interval is theirs; the first comes long after the real frames.
-      let time = await page.Evaluate(() => performance.now() + 1000);
-      const Frame = async (interval) => page.Evaluate((at) => window.penFrame(at), time += interval);
-      let reads = await Frame(0);
-      const steps = [[6, 'a paint at the screen\'s rate'], [6, 'the next'], [10, 'a frame missed'],
-        [6, 'the rate again'], [8, 'a paint late by less than half of one']];
-      const waited = [];
-      for (const [interval, what] of steps) {
-        const now = await Frame(interval);
-        if (now !== reads) waited.push(what);
-        reads = now;
+      const served = await ServeProgramWith('pen-plain', { 'index.html': kPageWithFramesByHand }, env.engine);
+      try {
+        const page = await ProgramPage.Open(env.engine, served.url, 'pen-plain', { waitForToolBar: false });
+        // Paints 6 ms apart, longer than the redraw timer's interval, so that every one draws; on
+        // a clock far ahead of the page's, so that a timer the start armed is due at the first.
+        let time = await page.Evaluate(() => performance.now() + 60000);
+        const Frame = (interval) => page.Evaluate((at) => window.penFrame(at), time += interval);
+        let frame = null;
+        await page.WaitFor('the program drawing at the paints sent', async () => (frame = await Frame(6)).ticks > 2);
+        const steps = [[6, 'a paint at the screen\'s rate'], [6, 'the next'], [10, 'a frame missed'],
+          [6, 'the rate again'], [8, 'a paint late by less than half of one']];
+        const waited = [];
+        for (const [interval, what] of steps) {
+          const next = await Frame(interval);
+          if (next.reads !== frame.reads) waited.push(what);
+          frame = next;
+        }
+        assert.deepEqual(waited, ['a frame missed']);
+        await page.Close();
+      } finally {
+        served.server.close();
       }
-      assert.deepEqual(waited, ['a frame missed']);
-      await page.Close();
     });
   });
 }
