@@ -110,28 +110,32 @@ const plainBase = plainServer ? `http://127.0.0.1:${plainServer.address().port}`
 // Another build of the site (an earlier commit's, say), at rest on a server of its own.
 const againstServer = against ? await serve(against) : null;
 const againstBase = againstServer ? `http://127.0.0.1:${againstServer.address().port}` : null;
-const conditions = [...(loaded ? ['rest', 'loaded'] : ['rest']), ...(uncompressed ? ['rest, uncompressed'] : []),
-  ...(against ? [`rest, ${against}`] : [])];
-const BaseOf = (condition) => (condition.endsWith('uncompressed') ? plainBase : condition.startsWith('rest, ') ? againstBase : base);
+// Each condition: its name, where its site is served, and whether stress loads the machine.
+const conditions = [
+  { name: 'rest', base },
+  ...(loaded ? [{ name: 'loaded', base, stressed: true }] : []),
+  ...(uncompressed ? [{ name: 'rest, uncompressed', base: plainBase }] : []),
+  ...(against ? [{ name: `rest, ${against}`, base: againstBase }] : []),
+];
 console.log(`${cpus().length} cores; loaded: stress -c ${kWorkers}; ${runs} runs of each, taken in turns`);
 console.log(['page', 'condition', ...kCategories, 'TBT ms', 'LCP ms', 'load at each run\'s end'].join(' | '));
 try {
   for (const page of pages) {
     const Url = (at) => (page === 'index' ? `${at}/` : `${at}/${page}/`);
-    const results = Object.fromEntries(conditions.map((c) => [c, []]));
+    const results = conditions.map(() => []);
     for (let run = 0; run < runs; ++run) {
-      for (const condition of conditions) {
-        const stress = condition === 'loaded' ? await StartStress() : null;
+      for (const [i, condition] of conditions.entries()) {
+        const stress = condition.stressed ? await StartStress() : null;
         try {
-          results[condition].push(await Audit(Url(BaseOf(condition))));
+          results[i].push(await Audit(Url(condition.base)));
         } finally {
           await stress?.Stop();
         }
       }
     }
-    for (const condition of conditions) {
-      const r = results[condition];
-      console.log([page, condition,
+    for (const [i, condition] of conditions.entries()) {
+      const r = results[i];
+      console.log([page, condition.name,
         ...kCategories.map((c) => `${Fixed(Median(r.map((x) => x.scores[c])), 2)} (${r.map((x) => Fixed(x.scores[c], 2)).join(' ')})`),
         Fixed(Median(r.map((x) => x.tbt)), 0), Fixed(Median(r.map((x) => x.lcp)), 0),
         r.map((x) => Fixed(x.load, 1)).join(' ')].join(' | '));

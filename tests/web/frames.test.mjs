@@ -1,15 +1,13 @@
 // When the program's frames reach the screen, in each engine: an input that reaches the page
 // before an animation frame is in the frame that frame paints, and only a frame slower than the
 // paints is waited for.
-import { readFile } from 'node:fs/promises';
-import { join } from 'node:path';
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { UnexpectedConsole } from './console.mjs';
 import { kEngines, WithEngineAndSite } from './engines.mjs';
 import { ProgramPage } from './program_page.mjs';
-import { kSite, ServeProgramWith } from './site.mjs';
+import { ProgramPageWith, ServeProgramWith } from './site.mjs';
 
 // In the page: from an animation frame callback, which runs after the page's own in every frame
 // (it was requested after it), whether the 9 by 9 pixels around (x, y) are drawn in what the
@@ -51,9 +49,7 @@ async function PaintAfter(page, type, [x, y], send) {
 // program sees no interval but the test's (an engine's own, under load, may be a few ms apart).
 // penFrame(time) runs the callbacks requested since the last and answers the program's pixel
 // reads and timer ticks so far.
-const kProgramPage = await readFile(join(kSite, 'pen-plain', 'index.html'), 'utf8');
-const kPageWithFramesByHand = kProgramPage.replace('<head>', `<head>
-<script>
+const kPageWithFramesByHand = await ProgramPageWith('pen-plain', `<script>
 (() => {
   let pending = [];
   let reads = 0;

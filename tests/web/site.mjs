@@ -15,6 +15,15 @@ export const kCapacities = Object.fromEntries(
     .split('\n').filter(Boolean).map((line) => line.split(' ')).map(([n, c]) => [n, Number(c)]));
 export const kPrograms = Object.keys(kCapacities);
 
+// A page's HTML with script running ahead of the page's own.
+const WithHeadScript = (html, script) => html.replace('<head>', `<head>\n${script}`);
+
+// A program's page as built, with script ahead of its own: the shipped page and module are the
+// same as ever.
+export async function ProgramPageWith(name, script) {
+  return WithHeadScript(await readFile(join(kSite, name, 'index.html'), 'utf8'), script);
+}
+
 // The pages of a folder (its own and its programs', the benchmark pages among them) with the
 // engine's head script.
 async function AddHeadScript(folder, script) {
@@ -22,7 +31,7 @@ async function AddHeadScript(folder, script) {
   for (const f of [folder, ...folders.map((e) => join(folder, e.name))]) {
     for (const page of (await readdir(f)).filter((name) => name.endsWith('.html')).map((name) => join(f, name))) {
       const html = await readFile(page, 'utf8');
-      await writeFile(page, html.replace('<head>', `<head>\n${script}`));
+      await writeFile(page, WithHeadScript(html, script));
     }
   }
 }

@@ -11,7 +11,7 @@ import { kEngines, LaunchBrowser, WithBrowserAndSite, WithEngineAndSite } from '
 import { Around, Count, NotBlack } from './pixels.mjs';
 import { Sleep } from './processes.mjs';
 import { ProgramPage } from './program_page.mjs';
-import { kPrograms, kSite, ServeProgramWith, ServeSite } from './site.mjs';
+import { kPrograms, kSite, ProgramPageWith, ServeProgramWith, ServeSite } from './site.mjs';
 
 const Problem = (page) => page.Evaluate(() => {
   const p = document.getElementById('problem');
@@ -31,12 +31,8 @@ async function WaitForProblem(page) {
 
 const name = kPrograms[0];
 const wasm = await readFile(join(kSite, name, `${name}.wasm`));
-const programPage = await readFile(join(kSite, name, 'index.html'), 'utf8');
-
-// The program's page with the browser's WebGL changed by a script ahead of the page's own: the
-// shipped page and module are the same as ever.
-const PageWithWebGl = (change) => programPage.replace('<head>', `<head>
-<script>
+// The program's page with the browser's WebGL changed by a script ahead of the page's own.
+const PageWithWebGl = (change) => ProgramPageWith(name, `<script>
 for (const gl of [WebGLRenderingContext, window.WebGL2RenderingContext].filter(Boolean)) {
   (${change})(gl.prototype);
 }
@@ -66,7 +62,7 @@ for (const engine of kEngines) {
     ];
     for (const [what, change] of cases) {
       test(`${what}: the page says so on its cover, and the program ends with status 1`, async () => {
-        const served = await ServeProgramWith(name, { 'index.html': PageWithWebGl(change) }, env.engine);
+        const served = await ServeProgramWith(name, { 'index.html': await PageWithWebGl(change) }, env.engine);
         try {
           const page = await ProgramPage.Open(env.engine, served.url, name, { waitForToolBar: false });
           const problem = await WaitForProblem(page);
@@ -142,7 +138,7 @@ for (const engine of kEngines) {
     test('a surface lost while the renderer is made anew is a loss, not a failure', async () => {
       // The loss comes as the shaders are linked, the first time after the surface came back.
       const served = await ServeProgramWith(name, {
-        'index.html': PageWithWebGl((gl) => {
+        'index.html': await PageWithWebGl((gl) => {
           const link = gl.linkProgram;
           gl.linkProgram = function (program) {
             link.call(this, program);

@@ -181,8 +181,7 @@ mergeInto(LibraryManager.library, {
       if (ABORT) return;
       if (Module.ctx) _PenWebPaint();
       if ((window.devicePixelRatio || 1) !== PenWeb.ratio) PenWeb.layout();
-      if (PenWeb.ticks !== ticks && PenWeb.paintInterval > 0 &&
-          interval > PenWeb.slowFrame * PenWeb.paintInterval) {
+      if (PenWeb.ticks !== ticks && interval > PenWeb.slowFrame * PenWeb.paintInterval) {
         PenWeb.waitForDrawing();
       }
     },
